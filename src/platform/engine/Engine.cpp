@@ -4,11 +4,12 @@ namespace platform {
 
 Engine::Engine(const EngineSettings& settings)
     : config(settings), logger(settings.echoLog), rng(settings.seed), world(std::make_unique<Scene>(*this)),
-      sceneManager(std::make_unique<SceneManager>(*world, logger)) {
+      sceneManager(std::make_unique<SceneManager>(*world, logger)), tweenSystem(rng, world.get()) {
     display.setSize(settings.screenWidth, settings.screenHeight);
 }
 
 Engine::~Engine() {
+    tweenSystem.detachFromScene(); // tween module: tweens point into the scene's transforms
     // The scene goes first: its components may still talk to the other systems as they die.
     sceneManager.reset();
     world.reset();
@@ -26,6 +27,7 @@ void Engine::frame(float dt) {
 
     world->runUpdate();
     sched.run(clock.timeAsDouble(), clock.frameCount());
+    tweenSystem.update(clock.frameDeltaTime()); // tween module: phase 7
 
     world->flushDestroyed();
     sceneManager->processPendingLoad();

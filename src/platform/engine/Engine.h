@@ -26,6 +26,7 @@
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/tween/TweenManager.h" // tween module
 
 namespace platform {
 
@@ -55,6 +56,7 @@ public:
     Scheduler& scheduler() { return sched; }
     Scene& scene() { return *world; }
     SceneManager& scenes() { return *sceneManager; }
+    TweenManager& tweens() { return tweenSystem; } // tween module
     const EngineSettings& settings() const { return config; }
 
     /// Runs one frame of `dt` seconds (see the order above).
@@ -72,6 +74,7 @@ private:
     Scheduler sched;
     std::unique_ptr<Scene> world;
     std::unique_ptr<SceneManager> sceneManager;
+    TweenManager tweenSystem; // tween module: after `world`, which it observes
 };
 
 } // namespace platform
