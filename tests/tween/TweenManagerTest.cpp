@@ -210,14 +210,17 @@ TEST_F(Tweens, CompletionFiresOnceOnTheEndingFrameAfterTheFinalValue) {
     Transform& tf = makeObject();
     std::vector<std::uint64_t> frames;
     float valueSeen = -1.f;
+    std::size_t aliveSeen = 99;
     tweens.moveLocalX(tf, 4.f, 1.f).onComplete([&] {
         frames.push_back(rt.engine().time().frameCount());
         valueSeen = tf.localPosition().x;
+        aliveSeen = tweens.activeCount();
     });
     const std::uint64_t first = rt.engine().time().frameCount() + 1;
     rt.step(10);
     EXPECT_EQ(frames, std::vector<std::uint64_t>{first + 3}) << "the fourth quarter second";
     EXPECT_EQ(valueSeen, 4.f);
+    EXPECT_EQ(aliveSeen, 0u) << "a finished tween is released before its callback runs";
 
     // A kept tween calls back on every completion, also after restarting from its callback.
     int kept = 0;
@@ -379,6 +382,19 @@ TEST_F(Tweens, PunchesAndShakesEndExactlyWhereTheyStarted) {
     }
 }
 
+TEST_F(Tweens, APunchOscillatesWithShrinkingSwingsLimitedByElasticity) {
+    rt.setFrameSeconds(0.125f);
+    Transform& tf = makeObject();
+    // Two oscillations in one second: peaks at 1/8, 3/8, 5/8 and 7/8 of the time, each scaled
+    // by the time left; the swings away from the punch only half as far (elasticity 0.5).
+    tweens.punchPosition(tf, {0, 4, 0}, 1.f, 2.f, 0.5f).setEase(Ease::Linear);
+    const float expected[] = {4.f * 0.875f, 0.f, -2.f * 0.625f, 0.f, 4.f * 0.375f, 0.f, -2.f * 0.125f, 0.f};
+    for (const float y : expected) {
+        rt.step();
+        EXPECT_NEAR(tf.localPosition().y, y, 1e-4f);
+    }
+}
+
 TEST_F(Tweens, ShakesDrawFromTheEnginesSeededRandom) {
     auto shakeOnce = [](std::uint32_t seed) {
         HeadlessRuntime run(testsupport::quietSettings(seed), 0.25f);
@@ -424,6 +440,12 @@ TEST_F(Tweens, JumpHopsOnTopOfTheMoveAndLandsOnTheEnd) {
     EXPECT_TRUE(near(tf.position(), {3, 0.75f + 2.f, 0}));
     rt.step();
     EXPECT_EQ(tf.position(), Vec3(4, 1, 0));
+
+    Transform& hopper = makeObject("hopper");
+    hopper.setLocalPosition({1, 0, 0});
+    tweens.jumpLocal(hopper, {4, 0, 0}, 1.f, 3, 1.f).setRelative();
+    rt.step(4);
+    EXPECT_EQ(hopper.localPosition(), Vec3(5, 0, 0));
 }
 
 TEST_F(Tweens, GenericPropertiesTweenEachValueType) {

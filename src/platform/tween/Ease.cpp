@@ -30,46 +30,9 @@ float pow2(float x) { return std::exp2(x); }
 
 } // namespace
 
-float evaluateEase(Ease ease, float t) {
-    // The end points are exact for every curve; the formulas only run strictly inside.
-    if (!(t > 0.f)) return 0.f; // also catches NaN
-    if (t >= 1.f) return 1.f;
+float easedetail::curve(Ease ease, float t) {
     const float u = 1.f - t;
     switch (ease) {
-    case Ease::Linear: return t;
-
-    case Ease::InQuad: return t * t;
-    case Ease::OutQuad: return 1.f - u * u;
-    case Ease::InOutQuad: {
-        if (t < 0.5f) return 2.f * t * t;
-        const float v = 2.f * u;
-        return 1.f - v * v / 2.f;
-    }
-
-    case Ease::InCubic: return t * t * t;
-    case Ease::OutCubic: return 1.f - u * u * u;
-    case Ease::InOutCubic: {
-        if (t < 0.5f) return 4.f * t * t * t;
-        const float v = 2.f * u;
-        return 1.f - v * v * v / 2.f;
-    }
-
-    case Ease::InQuart: return t * t * t * t;
-    case Ease::OutQuart: return 1.f - u * u * u * u;
-    case Ease::InOutQuart: {
-        if (t < 0.5f) return 8.f * t * t * t * t;
-        const float v = 2.f * u;
-        return 1.f - v * v * v * v / 2.f;
-    }
-
-    case Ease::InQuint: return t * t * t * t * t;
-    case Ease::OutQuint: return 1.f - u * u * u * u * u;
-    case Ease::InOutQuint: {
-        if (t < 0.5f) return 16.f * t * t * t * t * t;
-        const float v = 2.f * u;
-        return 1.f - v * v * v * v * v / 2.f;
-    }
-
     case Ease::InSine: return 1.f - std::cos(t * pi / 2.f);
     case Ease::OutSine: return std::sin(t * pi / 2.f);
     case Ease::InOutSine: return -(std::cos(pi * t) - 1.f) / 2.f;
@@ -124,8 +87,10 @@ float evaluateEase(Ease ease, float t) {
     case Ease::OutBounce: return outBounce(t);
     case Ease::InOutBounce:
         return t < 0.5f ? (1.f - outBounce(1.f - 2.f * t)) / 2.f : (1.f + outBounce(2.f * t - 1.f)) / 2.f;
+    default: break;
     }
     return t;
 }
+
 
 } // namespace platform

@@ -27,8 +27,58 @@ enum class Ease : std::uint8_t {
 /// reads well for the UI pops and slides that make up most of the game's tweens.
 inline constexpr Ease defaultEase = Ease::OutQuad;
 
+namespace easedetail {
+/// Sine, expo, circ, back, elastic and bounce: `t` strictly inside 0..1.
+float curve(Ease ease, float t);
+} // namespace easedetail
+
 /// The eased amount at progress `t`. `t` is clamped to 0..1; 0 gives exactly 0 and 1 gives
 /// exactly 1, so a tween always starts and lands on its end values. Any thread.
-float evaluateEase(Ease ease, float t);
+inline float evaluateEase(Ease ease, float t) {
+    // The end points are exact for every curve; the formulas only run strictly inside.
+    if (!(t > 0.f)) return 0.f; // also catches NaN
+    if (t >= 1.f) return 1.f;
+    const float u = 1.f - t;
+    switch (ease) {
+    case Ease::Linear: return t;
+
+    case Ease::InQuad: return t * t;
+    case Ease::OutQuad: return 1.f - u * u;
+    case Ease::InOutQuad: {
+        if (t < 0.5f) return 2.f * t * t;
+        const float v = 2.f * u;
+        return 1.f - v * v / 2.f;
+    }
+
+    case Ease::InCubic: return t * t * t;
+    case Ease::OutCubic: return 1.f - u * u * u;
+    case Ease::InOutCubic: {
+        if (t < 0.5f) return 4.f * t * t * t;
+        const float v = 2.f * u;
+        return 1.f - v * v * v / 2.f;
+    }
+
+    case Ease::InQuart: return t * t * t * t;
+    case Ease::OutQuart: return 1.f - u * u * u * u;
+    case Ease::InOutQuart: {
+        if (t < 0.5f) return 8.f * t * t * t * t;
+        const float v = 2.f * u;
+        return 1.f - v * v * v * v / 2.f;
+    }
+
+    case Ease::InQuint: return t * t * t * t * t;
+    case Ease::OutQuint: return 1.f - u * u * u * u * u;
+    case Ease::InOutQuint: {
+        if (t < 0.5f) return 16.f * t * t * t * t * t;
+        const float v = 2.f * u;
+        return 1.f - v * v * v * v * v / 2.f;
+    }
+
+    default: break;
+    }
+    // The rest need library calls or several branches; out of line keeps this one small
+    // enough to inline into the per-frame loop.
+    return easedetail::curve(ease, t);
+}
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "platform/core/Transform.h"
@@ -74,7 +75,10 @@ Tween& Tween::setDelay(float seconds) {
     assert(seconds >= 0.f && "a delay cannot be negative");
     delaySeconds = seconds > 0.f ? seconds : 0.f; // also turns NaN into no delay
     // Only a tween that has not begun moving can still wait; later the delay is for restarts.
-    if (state == State::Running && loopsDone == 0 && elapsed <= 0.f) elapsed = -delaySeconds;
+    if (mode.state == State::Running && loopsDone == 0 && elapsed <= 0.f) {
+        elapsed = -delaySeconds;
+        rate = std::numeric_limits<float>::quiet_NaN();
+    }
     return *this;
 }
 
@@ -151,9 +155,9 @@ Tween& Tween::from() {
 }
 
 void Tween::applyFrom(Vec4 fromValue, bool relative) {
-    assert(motion == Motion::Lerp && "from() suits plain to-tweens only");
-    assert(state == State::Running && "from() on a finished tween");
-    if (motion != Motion::Lerp || state != State::Running) return;
+    assert(mode.motion == Motion::Lerp && "from() suits plain to-tweens only");
+    assert(mode.state == State::Running && "from() on a finished tween");
+    if (mode.motion != Motion::Lerp || mode.state != State::Running) return;
     const Vec4 now = read();
     if (relative) fromValue = kind() == Kind::Rotation ? pack(toQuat(now) * toQuat(fromValue)) : now + fromValue;
     startValue = fromValue;
@@ -174,8 +178,9 @@ void Tween::restart() {
     if (!isAlive()) return;
     loopsDone = 0;
     elapsed = -delaySeconds;
-    state = State::Running;
-    paused = false;
+    rate = std::numeric_limits<float>::quiet_NaN();
+    mode.state = State::Running;
+    mode.paused = false;
     if (captured) {
         beginLoop();
         write(startValue);
@@ -193,23 +198,24 @@ void Tween::rewind() {
     }
     loopsDone = 0;
     elapsed = -delaySeconds;
-    state = State::Running;
-    paused = true;
+    rate = std::numeric_limits<float>::quiet_NaN();
+    mode.state = State::Running;
+    mode.paused = true;
     if (captured) beginLoop();
 }
 
 void Tween::pause() {
-    if (isAlive()) paused = true;
+    if (isAlive()) mode.paused = true;
 }
 
 void Tween::play() {
-    if (isAlive()) paused = false;
+    if (isAlive()) mode.paused = false;
 }
 
 // ---- Values ----------------------------------------------------------------------------
 
 Tween::Kind Tween::kind() const {
-    switch (channel) {
+    switch (mode.channel) {
     case Channel::PositionAxis:
     case Channel::LocalPositionAxis:
     case Channel::FloatProperty: return Kind::Float;
@@ -227,7 +233,7 @@ Tween::Kind Tween::kind() const {
 
 Vec4 Tween::read() const {
     const auto* tf = static_cast<const Transform*>(targetPtr);
-    switch (channel) {
+    switch (mode.channel) {
     case Channel::Position: return pack(tf->position());
     case Channel::LocalPosition: return pack(tf->localPosition());
     case Channel::PositionAxis: return pack(tf->position()[axis]);
@@ -242,7 +248,7 @@ Vec4 Tween::read() const {
     }
     // Nothing to read: the end is the best guess (a from-tween then runs from -> end).
     if (!getter) return endValue;
-    switch (channel) {
+    switch (mode.channel) {
     case Channel::FloatProperty: return pack(as<float (*)(const void*)>(getter)(targetPtr));
     case Channel::Vec3Property: return pack(as<Vec3 (*)(const void*)>(getter)(targetPtr));
     case Channel::QuatProperty: return pack(glm::normalize(as<Quat (*)(const void*)>(getter)(targetPtr)));
@@ -252,7 +258,7 @@ Vec4 Tween::read() const {
 
 void Tween::write(const Vec4& value) {
     auto* tf = static_cast<Transform*>(targetPtr);
-    switch (channel) {
+    switch (mode.channel) {
     case Channel::Position: tf->setPosition(Vec3(value)); return;
     case Channel::LocalPosition: tf->setLocalPosition(Vec3(value)); return;
     case Channel::PositionAxis: {
@@ -270,27 +276,19 @@ void Tween::write(const Vec4& value) {
     case Channel::Rotation: tf->setRotation(toQuat(value)); return;
     case Channel::LocalRotation: tf->setLocalRotation(toQuat(value)); return;
     case Channel::LocalScale: tf->setLocalScale(Vec3(value)); return;
-    case Channel::FloatProperty:
-        if (setter) as<void (*)(void*, float)>(setter)(targetPtr, value.x);
-        return;
-    case Channel::Vec3Property:
-        if (setter) as<void (*)(void*, Vec3)>(setter)(targetPtr, Vec3(value));
-        return;
-    case Channel::QuatProperty:
-        if (setter) as<void (*)(void*, Quat)>(setter)(targetPtr, toQuat(value));
-        return;
-    case Channel::ColorProperty:
-        if (setter) as<void (*)(void*, Color)>(setter)(targetPtr, toColor(value));
-        return;
+    case Channel::FloatProperty: as<void (*)(void*, float)>(setter)(targetPtr, value.x); return;
+    case Channel::Vec3Property: as<void (*)(void*, Vec3)>(setter)(targetPtr, Vec3(value)); return;
+    case Channel::QuatProperty: as<void (*)(void*, Quat)>(setter)(targetPtr, toQuat(value)); return;
+    case Channel::ColorProperty: as<void (*)(void*, Color)>(setter)(targetPtr, toColor(value)); return;
     }
 }
 
 void Tween::capture() {
-    assert((getter || channel < Channel::FloatProperty) && "a property without a getter needs from(value)");
+    assert((getter || mode.channel < Channel::FloatProperty) && "a property without a getter needs from(value)");
     captured = true;
     const Vec4 now = read();
     startValue = now;
-    switch (motion) {
+    switch (mode.motion) {
     case Motion::Lerp:
         if (relativeEnd) endValue = kind() == Kind::Rotation ? pack(toQuat(now) * toQuat(endValue)) : now + endValue;
         break;
@@ -322,7 +320,7 @@ void Tween::beginLoop() {
     reversed = loopType == LoopType::Yoyo && loopsDone % 2 == 1;
     const bool incremental = loopType == LoopType::Incremental && loopsDone > 0;
     const float k = static_cast<float>(loopsDone);
-    switch (motion) {
+    switch (mode.motion) {
     case Motion::Lerp:
     case Motion::Jump:
         loopFrom = startValue;
@@ -369,7 +367,7 @@ void Tween::evaluate(float p) {
         return rotation ? pack(toQuat(loopFrom) * eulerToQuat(offset)) : loopFrom + Vec4(offset, 0.f);
     };
     Vec4 value;
-    switch (motion) {
+    switch (mode.motion) {
     case Motion::Lerp:
         if (!rotation)
             value = loopFrom * (1.f - e) + loopTo * e; // exact at both ends
@@ -426,14 +424,23 @@ void Tween::evaluate(float p) {
     write(value);
 }
 
+void Tween::armRate() {
+    // Rounded so that length * rate >= 1: the loop that reaches its length always ends,
+    // however the frame times add up. A zero length has an infinite rate, which every
+    // progress test treats as already over.
+    rate = 1.f / length;
+    if (length > 0.f && length * rate < 1.f) rate = std::nextafter(rate, 2.f * rate);
+}
+
 void Tween::resetForReuse() {
     elapsed = 0.f;
+    rate = std::numeric_limits<float>::quiet_NaN();
     length = 0.f;
-    state = State::Running;
+    mode.state = State::Running;
     easing = defaultEase;
-    channel = Channel::FloatProperty;
-    motion = Motion::Lerp;
-    paused = false;
+    mode.channel = Channel::FloatProperty;
+    mode.motion = Motion::Lerp;
+    mode.paused = false;
     captured = false;
     reversed = false;
     axis = 0;

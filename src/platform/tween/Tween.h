@@ -10,6 +10,7 @@
 // tween before its first update; ease, id, callback and auto-kill may change at any time.
 // Main thread only.
 
+#include <bit>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -93,11 +94,11 @@ public:
 
     TweenHandle handle() const { return {slotIndex, generation}; }
     /// Neither killed nor auto-killed; a completed kept tween is still alive.
-    bool isAlive() const { return state == State::Running || state == State::Completed; }
+    bool isAlive() const { return mode.state == State::Running || mode.state == State::Completed; }
     /// Alive, not paused and not yet complete (the delay counts as playing).
-    bool isPlaying() const { return state == State::Running && !paused; }
-    bool isPaused() const { return paused; }
-    bool isComplete() const { return state == State::Completed; }
+    bool isPlaying() const { return mode.state == State::Running && !mode.paused; }
+    bool isPaused() const { return mode.paused; }
+    bool isComplete() const { return mode.state == State::Completed; }
     float duration() const { return length; }
     float delay() const { return delaySeconds; }
     /// Loops played to the end so far.
@@ -134,14 +135,31 @@ private:
     void applyFrom(Vec4 fromValue, bool relative);
     void resetForReuse();
 
+    void setLength(float seconds) { length = seconds; }
+    /// Sets `rate` for the running phase; until then it is NaN (see below).
+    void armRate();
+
     // Hot: everything an update of a plain tween reads sits in the first cache line.
     float elapsed = 0.f; // seconds into the current loop; negative while the delay runs
-    float length = 0.f;
-    State state = State::Free;
+    // 1 / length: a loop ends when elapsed * rate reaches 1. NaN until the start is read and
+    // while a delay runs, so that one `elapsed * rate < 1` test admits exactly the tweens that
+    // are simply running.
+    float rate = 0.f;
+    /// What the update tests first, as one word: see `modeWord`.
+    struct Mode {
+        State state = State::Free;
+        bool paused = false;
+        Channel channel = Channel::FloatProperty;
+        Motion motion = Motion::Lerp;
+    };
+    static_assert(sizeof(Mode) == 4);
+    std::uint32_t modeWord() const { return std::bit_cast<std::uint32_t>(mode); }
+    static constexpr std::uint32_t modeWordOf(State state, Channel channel, Motion motion) {
+        return std::bit_cast<std::uint32_t>(Mode{state, false, channel, motion});
+    }
+
+    Mode mode;
     Ease easing = defaultEase;
-    Channel channel = Channel::FloatProperty;
-    Motion motion = Motion::Lerp;
-    bool paused = false;
     bool captured = false;
     bool reversed = false; // a backwards yoyo loop
     std::uint8_t axis = 0;
@@ -152,6 +170,7 @@ private:
     Vec4 loopTo{0.f};   // this loop's end, or the motion's amount (punch vector, spin)
 
     // Cold.
+    float length = 0.f;
     Vec4 startValue{0.f};
     Vec4 endValue{0.f};
     void (*getter)() = nullptr;

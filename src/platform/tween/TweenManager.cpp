@@ -23,6 +23,10 @@ void (*eraseType(Fn fn))() {
     return reinterpret_cast<void (*)()>(fn);
 }
 
+/// Stands in for a missing setter, so the update never tests for one.
+template <class T>
+void ignoreValue(void*, T) {}
+
 Vec3 randomDirection(Random& rng) {
     const float z = rng.range(-1.f, 1.f);
     const float angle = rng.range(0.f, 2.f * std::numbers::pi_v<float>);
@@ -69,7 +73,10 @@ Tween& TweenManager::make(Tween::Channel channel, Tween::Motion motion, void* ta
         index = freeSlots.back();
         freeSlots.pop_back();
     } else {
-        if (slotsUsed == capacity()) chunks.push_back(std::unique_ptr<Tween[]>(new Tween[chunkSize]));
+        if (slotsUsed == capacity()) {
+            chunks.emplace_back();
+            chunks.back().reset(new Tween[chunkSize]);
+        }
         index = slotsUsed++;
         Tween& fresh = slot(index);
         fresh.slotIndex = index;
@@ -77,12 +84,12 @@ Tween& TweenManager::make(Tween::Channel channel, Tween::Motion motion, void* ta
     }
     Tween& tween = slot(index);
     tween.resetForReuse();
-    tween.channel = channel;
-    tween.motion = motion;
+    tween.mode.channel = channel;
+    tween.mode.motion = motion;
     tween.targetPtr = target;
     tween.ownerObject = owner;
-    tween.length = seconds;
-    live.push_back(index);
+    tween.setLength(seconds);
+    live.push_back(&tween);
     ++liveCount;
     return tween;
 }
@@ -169,7 +176,7 @@ Tween& TweenManager::scale(Transform& transform, float uniform, float seconds) {
 Tween& TweenManager::to(void* target, SceneObject* owner, TweenProperty<float> property, float end, float seconds) {
     assert(property.set && "a property tween needs a setter");
     Tween& t = make(Tween::Channel::FloatProperty, Tween::Motion::Lerp, target, owner, seconds);
-    t.setter = eraseType(property.set);
+    t.setter = property.set ? eraseType(property.set) : eraseType(&ignoreValue<float>);
     t.getter = property.get ? eraseType(property.get) : nullptr;
     t.endValue = pack(end);
     return t;
@@ -179,7 +186,7 @@ Tween& TweenManager::to(void* target, SceneObject* owner, TweenProperty<Vec3> pr
                         float seconds) {
     assert(property.set && "a property tween needs a setter");
     Tween& t = make(Tween::Channel::Vec3Property, Tween::Motion::Lerp, target, owner, seconds);
-    t.setter = eraseType(property.set);
+    t.setter = property.set ? eraseType(property.set) : eraseType(&ignoreValue<Vec3>);
     t.getter = property.get ? eraseType(property.get) : nullptr;
     t.endValue = pack(end);
     return t;
@@ -189,7 +196,7 @@ Tween& TweenManager::to(void* target, SceneObject* owner, TweenProperty<Quat> pr
                         float seconds) {
     assert(property.set && "a property tween needs a setter");
     Tween& t = make(Tween::Channel::QuatProperty, Tween::Motion::Lerp, target, owner, seconds);
-    t.setter = eraseType(property.set);
+    t.setter = property.set ? eraseType(property.set) : eraseType(&ignoreValue<Quat>);
     t.getter = property.get ? eraseType(property.get) : nullptr;
     t.endValue = pack(glm::normalize(end));
     return t;
@@ -199,7 +206,7 @@ Tween& TweenManager::to(void* target, SceneObject* owner, TweenProperty<Color> p
                         float seconds) {
     assert(property.set && "a property tween needs a setter");
     Tween& t = make(Tween::Channel::ColorProperty, Tween::Motion::Lerp, target, owner, seconds);
-    t.setter = eraseType(property.set);
+    t.setter = property.set ? eraseType(property.set) : eraseType(&ignoreValue<Color>);
     t.getter = property.get ? eraseType(property.get) : nullptr;
     t.endValue = pack(end);
     return t;
@@ -215,7 +222,7 @@ Tween& TweenManager::jump(Transform& transform, const Vec3& end, float height, i
 
 Tween& TweenManager::jumpLocal(Transform& transform, const Vec3& end, float height, int jumps, float seconds) {
     Tween& t = jump(transform, end, height, jumps, seconds);
-    t.channel = Tween::Channel::LocalPosition;
+    t.mode.channel = Tween::Channel::LocalPosition;
     return t;
 }
 
@@ -317,34 +324,38 @@ void TweenManager::update(float dt) {
     ++walking;
     // Released tweens leave the list as the walk passes them; tweens made during the walk are
     // appended beyond `count`, so they first move next frame.
+    constexpr std::uint32_t plainFloat =
+        Tween::modeWordOf(Tween::State::Running, Tween::Channel::FloatProperty, Tween::Motion::Lerp);
+    constexpr std::size_t prefetchAhead = 8;
     const std::size_t count = live.size();
     std::size_t kept = 0;
     for (std::size_t r = 0; r < count; ++r) {
-        const std::uint32_t index = live[r];
-        Tween& t = slot(index);
-        if (t.state == Tween::State::Running && !t.paused) {
+        // Slots sit a few cache lines apart; ask for the next ones while this one is worked on.
+        if (r + prefetchAhead < count) __builtin_prefetch(live[r + prefetchAhead]);
+        Tween& t = *live[r];
+        if (t.modeWord() == plainFloat) {
+            // The common generic case, without the general dispatch: playing, not paused, a
+            // float property and simply running (a NaN rate sends every other case below).
             const float elapsed = t.elapsed + dt;
-            if (t.channel == Tween::Channel::FloatProperty && t.motion == Tween::Motion::Lerp && t.captured &&
-                elapsed >= 0.f && elapsed < t.length) {
-                // The common generic case, without the general dispatch.
+            float p = elapsed * t.rate;
+            if (p < 1.f) {
                 t.elapsed = elapsed;
-                float p = elapsed / t.length;
                 if (t.reversed) p = 1.f - p;
                 const float e = evaluateEase(t.easing, p);
-                if (t.setter)
-                    reinterpret_cast<void (*)(void*, float)>(t.setter)(t.targetPtr,
-                                                                       t.loopFrom.x * (1.f - e) + t.loopTo.x * e);
-            } else {
-                advance(t, dt);
+                reinterpret_cast<void (*)(void*, float)>(t.setter)(t.targetPtr, t.loopFrom.x * (1.f - e) + t.loopTo.x * e);
+                // Should the setter have killed it, the next walk or compaction sweeps it up.
+                live[kept++] = &t;
+                continue;
             }
         }
-        if (t.state == Tween::State::Dead) {
-            t.state = Tween::State::Free;
-            freeSlots.push_back(index);
+        if (t.mode.state == Tween::State::Running && !t.mode.paused) advance(t, dt);
+        if (t.mode.state == Tween::State::Dead) {
+            t.mode.state = Tween::State::Free;
+            freeSlots.push_back(t.slotIndex);
             --deadInList;
             continue;
         }
-        live[kept++] = index;
+        live[kept++] = &t;
     }
     for (std::size_t r = count; r < live.size(); ++r) live[kept++] = live[r];
     live.resize(kept);
@@ -355,13 +366,15 @@ void TweenManager::advance(Tween& t, float dt) {
     t.elapsed += dt;
     if (t.elapsed < 0.f) return; // still waiting out the delay
     if (!t.captured) t.capture();
-    if (t.elapsed < t.length) {
-        t.evaluate(t.elapsed / t.length);
+    t.armRate();
+    const float p = t.elapsed * t.rate; // infinite or NaN for a zero length: over at once
+    if (p < 1.f) {
+        t.evaluate(p);
         return;
     }
     // One or more loops ended in this step (a long frame may cover several short loops).
     std::int64_t ended = 1;
-    if (t.length > 0.f) ended = std::max<std::int64_t>(1, static_cast<std::int64_t>(t.elapsed / t.length));
+    if (t.length > 0.f) ended = std::max<std::int64_t>(1, static_cast<std::int64_t>(p));
     if (t.loopCount > 0 && t.loopsDone + ended >= t.loopCount) {
         t.loopsDone = t.loopCount - 1;
         t.beginLoop();
@@ -375,11 +388,11 @@ void TweenManager::advance(Tween& t, float dt) {
     t.elapsed = t.length > 0.f ? std::clamp(t.elapsed - static_cast<float>(ended) * t.length, 0.f, t.length) : 0.f;
     if (t.elapsed >= t.length) t.elapsed = 0.f;
     t.beginLoop();
-    t.evaluate(t.length > 0.f ? t.elapsed / t.length : 1.f);
+    t.evaluate(t.length > 0.f ? t.elapsed * t.rate : 1.f);
 }
 
 void TweenManager::finish(Tween& t) {
-    t.state = Tween::State::Completed;
+    t.mode.state = Tween::State::Completed;
     // The callback leaves the slot before it runs: it may kill this tween or make others
     // that reuse the slot, and a std::function must not be destroyed while it executes.
     std::function<void()> callback = std::move(t.completeCallback);
@@ -395,7 +408,7 @@ void TweenManager::finish(Tween& t) {
 
 void TweenManager::release(Tween& t) {
     if (!t.isAlive()) return;
-    t.state = Tween::State::Dead;
+    t.mode.state = Tween::State::Dead;
     if (++t.generation == 0) t.generation = 1;
     t.completeCallback = nullptr;
     t.targetPtr = nullptr;
@@ -407,7 +420,7 @@ void TweenManager::release(Tween& t) {
 
 void TweenManager::killTween(Tween& t, bool complete) {
     if (!t.isAlive()) return;
-    if (!complete || t.state == Tween::State::Completed) {
+    if (!complete || t.mode.state == Tween::State::Completed) {
         release(t);
         return;
     }
@@ -425,13 +438,12 @@ void TweenManager::killTween(Tween& t, bool complete) {
 void TweenManager::compact() {
     if (walking > 0 || deadInList == 0) return;
     std::size_t kept = 0;
-    for (const std::uint32_t index : live) {
-        Tween& t = slot(index);
-        if (t.state == Tween::State::Dead) {
-            t.state = Tween::State::Free;
-            freeSlots.push_back(index);
+    for (Tween* t : live) {
+        if (t->mode.state == Tween::State::Dead) {
+            t->mode.state = Tween::State::Free;
+            freeSlots.push_back(t->slotIndex);
         } else {
-            live[kept++] = index;
+            live[kept++] = t;
         }
     }
     live.resize(kept);
@@ -447,7 +459,7 @@ int TweenManager::forEachLive(Match match, Action action) {
     int touched = 0;
     const std::size_t count = live.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Tween& t = slot(live[i]);
+        Tween& t = *live[i];
         if (!t.isAlive() || !match(t)) continue;
         action(t);
         ++touched;
@@ -523,10 +535,8 @@ int TweenManager::playById(const void* id) {
 }
 
 bool TweenManager::isTweening(const void* target) const {
-    for (const std::uint32_t index : live) {
-        const Tween& t = slot(index);
-        if (t.state == Tween::State::Running && matchesTarget(t, target)) return true;
-    }
+    for (const Tween* t : live)
+        if (t->mode.state == Tween::State::Running && matchesTarget(*t, target)) return true;
     return false;
 }
 

@@ -202,7 +202,7 @@ private:
     Random& rng;
     Scene* scene;
     std::vector<std::unique_ptr<Tween[]>> chunks;
-    std::vector<std::uint32_t> live; // creation order, which is update order
+    std::vector<Tween*> live; // creation order, which is update order; slots never move
     std::vector<std::uint32_t> freeSlots;
     std::uint32_t slotsUsed = 0; // slots ever handed out; those above are untouched
     std::size_t liveCount = 0;
