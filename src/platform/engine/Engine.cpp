@@ -1,11 +1,23 @@
 #include "platform/engine/Engine.h"
 
+#include <unistd.h>
+
 namespace platform {
 
 Engine::Engine(const EngineSettings& settings)
     : config(settings), logger(settings.echoLog), rng(settings.seed), world(std::make_unique<Scene>(*this)),
       sceneManager(std::make_unique<SceneManager>(*world, logger)) {
     display.setSize(settings.screenWidth, settings.screenHeight);
+    dataDir = settings.dataFolder;
+    if (dataDir.empty()) {
+        std::error_code ec;
+        dataDir = std::filesystem::temp_directory_path(ec) / ("engine-data-" + std::to_string(::getpid()));
+    }
+}
+
+Store& Engine::store() {
+    if (!saveStore) saveStore = std::make_unique<Store>(dataDir, logger);
+    return *saveStore;
 }
 
 Engine::~Engine() {
