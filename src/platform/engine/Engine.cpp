@@ -4,7 +4,7 @@ namespace platform {
 
 Engine::Engine(const EngineSettings& settings)
     : config(settings), logger(settings.echoLog), rng(settings.seed), world(std::make_unique<Scene>(*this)),
-      sceneManager(std::make_unique<SceneManager>(*world, logger)) {
+      sceneManager(std::make_unique<SceneManager>(*world, logger)), sound(clock) {
     display.setSize(settings.screenWidth, settings.screenHeight);
 }
 
@@ -29,6 +29,7 @@ void Engine::frame(float dt) {
 
     world->flushDestroyed();
     sceneManager->processPendingLoad();
+    sound.update(clock.frameDeltaTime()); // audio module: last, so this frame's plays count from here
 }
 
 void Engine::applicationPause(bool paused) { world->applicationPause(paused); }

@@ -12,12 +12,14 @@
 //   6. timed routines and delayed calls that are due
 //   7. tweens
 //   8. deferred destruction, then a pending scene load
+//   9. audio: playback clocks advance by the frame, the sound device gets its update
 // Drawing happens after `frame` returns, in the backend. Main thread only.
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -55,6 +57,7 @@ public:
     Scheduler& scheduler() { return sched; }
     Scene& scene() { return *world; }
     SceneManager& scenes() { return *sceneManager; }
+    AudioSystem& audio() { return sound; }            // audio module
     const EngineSettings& settings() const { return config; }
 
     /// Runs one frame of `dt` seconds (see the order above).
@@ -72,6 +75,7 @@ private:
     Scheduler sched;
     std::unique_ptr<Scene> world;
     std::unique_ptr<SceneManager> sceneManager;
+    AudioSystem sound; // audio module
 };
 
 } // namespace platform
