@@ -4,7 +4,8 @@ namespace platform {
 
 Engine::Engine(const EngineSettings& settings)
     : config(settings), logger(settings.echoLog), rng(settings.seed), world(std::make_unique<Scene>(*this)),
-      sceneManager(std::make_unique<SceneManager>(*world, logger)), sound(clock) {
+      sceneManager(std::make_unique<SceneManager>(*world, logger)), sound(clock),
+      platformServices(logger, clock, *world, settings.dataFolder) {
     display.setSize(settings.screenWidth, settings.screenHeight);
 }
 
@@ -26,6 +27,7 @@ void Engine::frame(float dt) {
 
     world->runUpdate();
     sched.run(clock.timeAsDouble(), clock.frameCount());
+    platformServices.update(); // services module: phase 6, after routines
 
     world->flushDestroyed();
     sceneManager->processPendingLoad();

@@ -9,7 +9,7 @@
 //   3. the due fixed steps: `fixedUpdate` (then physics and contact callbacks)
 //   4. pointer presses and releases are delivered to UI elements
 //   5. `update`
-//   6. timed routines and delayed calls that are due
+//   6. timed routines and delayed calls that are due, then services (callbacks, advert events)
 //   7. tweens
 //   8. deferred destruction, then a pending scene load
 //   9. audio: playback clocks advance by the frame, the sound device gets its update
@@ -28,6 +28,7 @@
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/services/Services.h"
 
 namespace platform {
 
@@ -58,6 +59,7 @@ public:
     Scene& scene() { return *world; }
     SceneManager& scenes() { return *sceneManager; }
     AudioSystem& audio() { return sound; }            // audio module
+    Services& services() { return platformServices; } // services module
     const EngineSettings& settings() const { return config; }
 
     /// Runs one frame of `dt` seconds (see the order above).
@@ -75,7 +77,9 @@ private:
     Scheduler sched;
     std::unique_ptr<Scene> world;
     std::unique_ptr<SceneManager> sceneManager;
-    AudioSystem sound; // audio module
+    // audio + services modules: after the scene, which they refer to.
+    AudioSystem sound;
+    Services platformServices;
 };
 
 } // namespace platform
