@@ -4,15 +4,19 @@
 
 namespace platform {
 
+namespace {
+std::filesystem::path resolveDataFolder(const std::filesystem::path& configured) {
+    if (!configured.empty()) return configured;
+    std::error_code ec;
+    return std::filesystem::temp_directory_path(ec) / ("engine-data-" + std::to_string(::getpid()));
+}
+} // namespace
+
 Engine::Engine(const EngineSettings& settings)
     : config(settings), logger(settings.echoLog), rng(settings.seed), world(std::make_unique<Scene>(*this)),
-      sceneManager(std::make_unique<SceneManager>(*world, logger)) {
+      sceneManager(std::make_unique<SceneManager>(*world, logger)), dataDir(resolveDataFolder(settings.dataFolder)),
+      sound(clock), platformServices(logger, clock, *world, dataDir) {
     display.setSize(settings.screenWidth, settings.screenHeight);
-    dataDir = settings.dataFolder;
-    if (dataDir.empty()) {
-        std::error_code ec;
-        dataDir = std::filesystem::temp_directory_path(ec) / ("engine-data-" + std::to_string(::getpid()));
-    }
 }
 
 Store& Engine::store() {
@@ -38,9 +42,11 @@ void Engine::frame(float dt) {
 
     world->runUpdate();
     sched.run(clock.timeAsDouble(), clock.frameCount());
+    platformServices.update(); // services module: phase 6, after routines
 
     world->flushDestroyed();
     sceneManager->processPendingLoad();
+    sound.update(clock.frameDeltaTime()); // audio module: last, so this frame's plays count from here
 }
 
 void Engine::applicationPause(bool paused) { world->applicationPause(paused); }

@@ -9,15 +9,17 @@
 //   3. the due fixed steps: `fixedUpdate` (then physics and contact callbacks)
 //   4. pointer presses and releases are delivered to UI elements
 //   5. `update`
-//   6. timed routines and delayed calls that are due
+//   6. timed routines and delayed calls that are due, then services (callbacks, advert events)
 //   7. tweens
 //   8. deferred destruction, then a pending scene load
+//   9. audio: playback clocks advance by the frame, the sound device gets its update
 // Drawing happens after `frame` returns, in the backend. Main thread only.
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -27,6 +29,7 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/store/Store.h"
+#include "platform/services/Services.h"
 
 namespace platform {
 
@@ -60,6 +63,8 @@ public:
     /// The persistent key-value store, opened on first use in `dataFolder()`.
     Store& store();
     const std::filesystem::path& dataFolder() const { return dataDir; }
+    AudioSystem& audio() { return sound; }            // audio module
+    Services& services() { return platformServices; } // services module
     const EngineSettings& settings() const { return config; }
 
     /// Runs one frame of `dt` seconds (see the order above).
@@ -79,6 +84,9 @@ private:
     std::unique_ptr<SceneManager> sceneManager;
     std::filesystem::path dataDir;
     std::unique_ptr<Store> saveStore;
+    // audio + services modules: after the scene, which they refer to.
+    AudioSystem sound;
+    Services platformServices;
 };
 
 } // namespace platform
