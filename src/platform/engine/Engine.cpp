@@ -1,14 +1,19 @@
 #include "platform/engine/Engine.h"
 
+#include "platform/ui/EventSystem.h" // [ui]
+
 namespace platform {
 
 Engine::Engine(const EngineSettings& settings)
     : config(settings), logger(settings.echoLog), rng(settings.seed), world(std::make_unique<Scene>(*this)),
       sceneManager(std::make_unique<SceneManager>(*world, logger)) {
     display.setSize(settings.screenWidth, settings.screenHeight);
+    eventSystem = std::make_unique<EventSystem>(*this); // [ui] observes the scene, so after it
 }
 
 Engine::~Engine() {
+    // [ui] Before the scene it observes; the scene tears down without hooks, so no canvas asks for it.
+    eventSystem.reset();
     // The scene goes first: its components may still talk to the other systems as they die.
     sceneManager.reset();
     world.reset();
@@ -23,6 +28,8 @@ void Engine::frame(float dt) {
         world->runFixedUpdate();
         clock.endFixedStep();
     }
+
+    eventSystem->frame(); // [ui] phase 4: layout, then pointer presses and releases to UI elements
 
     world->runUpdate();
     sched.run(clock.timeAsDouble(), clock.frameCount());

@@ -29,6 +29,8 @@
 
 namespace platform {
 
+class EventSystem; // [ui] platform/ui/EventSystem.h
+
 struct EngineSettings {
     /// Seed of the engine's random generator.
     std::uint32_t seed = 1;
@@ -55,6 +57,8 @@ public:
     Scheduler& scheduler() { return sched; }
     Scene& scene() { return *world; }
     SceneManager& scenes() { return *sceneManager; }
+    /// [ui] Pointer delivery to UI elements and UI layout (include platform/ui/EventSystem.h).
+    EventSystem& events() { return *eventSystem; }
     const EngineSettings& settings() const { return config; }
 
     /// Runs one frame of `dt` seconds (see the order above).
@@ -72,6 +76,7 @@ private:
     Scheduler sched;
     std::unique_ptr<Scene> world;
     std::unique_ptr<SceneManager> sceneManager;
+    std::unique_ptr<EventSystem> eventSystem; // [ui]
 };
 
 } // namespace platform
