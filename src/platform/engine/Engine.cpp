@@ -1,5 +1,7 @@
 #include "platform/engine/Engine.h"
 
+#include <unistd.h>
+
 #include "platform/ui/EventSystem.h" // [ui]
 
 namespace platform {
@@ -9,6 +11,16 @@ Engine::Engine(const EngineSettings& settings)
       sceneManager(std::make_unique<SceneManager>(*world, logger)) {
     display.setSize(settings.screenWidth, settings.screenHeight);
     eventSystem = std::make_unique<EventSystem>(*this); // [ui] observes the scene, so after it
+    dataDir = settings.dataFolder;
+    if (dataDir.empty()) {
+        std::error_code ec;
+        dataDir = std::filesystem::temp_directory_path(ec) / ("engine-data-" + std::to_string(::getpid()));
+    }
+}
+
+Store& Engine::store() {
+    if (!saveStore) saveStore = std::make_unique<Store>(dataDir, logger);
+    return *saveStore;
 }
 
 Engine::~Engine() {

@@ -26,6 +26,7 @@
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/store/Store.h"
 
 namespace platform {
 
@@ -36,7 +37,8 @@ struct EngineSettings {
     std::uint32_t seed = 1;
     int screenWidth = 540;
     int screenHeight = 960;
-    /// Where the save store keeps its file.
+    /// Where the save store and the analytics log live. Empty: a private folder under the
+    /// system temp directory (tests and tools that must not touch a player's save).
     std::filesystem::path dataFolder;
     /// Echo log lines to stderr.
     bool echoLog = true;
@@ -57,6 +59,9 @@ public:
     Scheduler& scheduler() { return sched; }
     Scene& scene() { return *world; }
     SceneManager& scenes() { return *sceneManager; }
+    /// The persistent key-value store, opened on first use in `dataFolder()`.
+    Store& store();
+    const std::filesystem::path& dataFolder() const { return dataDir; }
     /// [ui] Pointer delivery to UI elements and UI layout (include platform/ui/EventSystem.h).
     EventSystem& events() { return *eventSystem; }
     const EngineSettings& settings() const { return config; }
@@ -76,6 +81,8 @@ private:
     Scheduler sched;
     std::unique_ptr<Scene> world;
     std::unique_ptr<SceneManager> sceneManager;
+    std::filesystem::path dataDir;
+    std::unique_ptr<Store> saveStore;
     std::unique_ptr<EventSystem> eventSystem; // [ui]
 };
 
