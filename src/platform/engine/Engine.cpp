@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include "platform/ui/EventSystem.h" // [ui]
+
 namespace platform {
 
 namespace {
@@ -17,6 +19,7 @@ Engine::Engine(const EngineSettings& settings)
       sceneManager(std::make_unique<SceneManager>(*world, logger)), dataDir(resolveDataFolder(settings.dataFolder)),
       sound(clock), platformServices(logger, clock, *world, dataDir) {
     display.setSize(settings.screenWidth, settings.screenHeight);
+    eventSystem = std::make_unique<EventSystem>(*this); // observes the scene, so after it
 }
 
 Store& Engine::store() {
@@ -25,6 +28,8 @@ Store& Engine::store() {
 }
 
 Engine::~Engine() {
+    // [ui] Before the scene it observes; the scene tears down without hooks, so no canvas asks for it.
+    eventSystem.reset();
     // The scene goes first: its components may still talk to the other systems as they die.
     sceneManager.reset();
     world.reset();
@@ -39,6 +44,8 @@ void Engine::frame(float dt) {
         world->runFixedUpdate();
         clock.endFixedStep();
     }
+
+    eventSystem->frame(); // [ui] phase 4: layout, then pointer presses and releases to UI elements
 
     world->runUpdate();
     sched.run(clock.timeAsDouble(), clock.frameCount());

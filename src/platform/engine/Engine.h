@@ -33,6 +33,8 @@
 
 namespace platform {
 
+class EventSystem; // [ui] platform/ui/EventSystem.h
+
 struct EngineSettings {
     /// Seed of the engine's random generator.
     std::uint32_t seed = 1;
@@ -65,6 +67,8 @@ public:
     const std::filesystem::path& dataFolder() const { return dataDir; }
     AudioSystem& audio() { return sound; }            // audio module
     Services& services() { return platformServices; } // services module
+    /// [ui] Pointer delivery to UI elements and UI layout (include platform/ui/EventSystem.h).
+    EventSystem& events() { return *eventSystem; }
     const EngineSettings& settings() const { return config; }
 
     /// Runs one frame of `dt` seconds (see the order above).
@@ -87,6 +91,7 @@ private:
     // audio + services modules: after the scene, which they refer to.
     AudioSystem sound;
     Services platformServices;
+    std::unique_ptr<EventSystem> eventSystem; // [ui]
 };
 
 } // namespace platform
