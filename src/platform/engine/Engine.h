@@ -26,6 +26,7 @@
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/render/RenderSettings.h" // render module
 
 namespace platform {
 
@@ -55,6 +56,7 @@ public:
     Scheduler& scheduler() { return sched; }
     Scene& scene() { return *world; }
     SceneManager& scenes() { return *sceneManager; }
+    RenderSettings& renderSettings() { return renderSet; } // render module: fog and ambient
     const EngineSettings& settings() const { return config; }
 
     /// Runs one frame of `dt` seconds (see the order above).
@@ -70,6 +72,7 @@ private:
     Random rng;
     Input inputState;
     Scheduler sched;
+    RenderSettings renderSet; // render module
     std::unique_ptr<Scene> world;
     std::unique_ptr<SceneManager> sceneManager;
 };
