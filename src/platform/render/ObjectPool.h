@@ -10,7 +10,9 @@
 // grows only to make up its initial count (at least one) when instances were destroyed
 // elsewhere. A spawned instance stays under the pool, moves to the given world pose and
 // is then switched on, so its components see the new pose in onEnable; a recycled one is
-// switched off and on again. Unknown names give nullptr and one error line. Main thread only.
+// switched off and on again. While the pool's own object is inactive its instances stay
+// asleep too (they are its children). Unknown names give nullptr and one error line.
+// Main thread only.
 
 #include <cstdint>
 #include <string>
