@@ -14,12 +14,6 @@ namespace platform {
 
 namespace {
 
-Vec3 randomUnitVector(Random& random) {
-    const float z = random.range(-1.f, 1.f);
-    const float phi = random.range(0.f, glm::two_pi<float>());
-    const float r = std::sqrt(std::max(0.f, 1.f - z * z));
-    return {r * std::cos(phi), r * std::sin(phi), z};
-}
 
 } // namespace
 
@@ -78,13 +72,13 @@ bool MeshExploder::explode() {
 
         Vec3 outward = f.position - centre;
         const float len = glm::length(outward);
-        outward = len > 1e-4f ? outward / len : randomUnitVector(random);
+        outward = len > 1e-4f ? outward / len : random.onUnitSphere();
         // A little scatter so a flat garment does not fly apart as a flat sheet.
-        Vec3 direction = outward + randomUnitVector(random) * 0.5f + Vec3(0.f, config.upwardKick, 0.f);
+        Vec3 direction = outward + random.onUnitSphere() * 0.5f + Vec3(0.f, config.upwardKick, 0.f);
         const float dirLen = glm::length(direction);
         direction = dirLen > 1e-6f ? direction / dirLen : Vec3(0.f, 1.f, 0.f);
         f.velocity = direction * config.speed.pick(random);
-        f.spin = randomUnitVector(random) * random.range(-config.maxSpin, config.maxSpin);
+        f.spin = random.onUnitSphere() * random.range(-config.maxSpin, config.maxSpin);
         pieces.push_back(std::move(f));
     }
     return true;

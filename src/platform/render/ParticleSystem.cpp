@@ -12,12 +12,6 @@ namespace {
 
 constexpr float kMinDuration = 1e-3f;
 
-Vec3 randomUnitVector(Random& random) {
-    const float z = random.range(-1.f, 1.f);
-    const float phi = random.range(0.f, glm::two_pi<float>());
-    const float r = std::sqrt(std::max(0.f, 1.f - z * z));
-    return {r * std::cos(phi), r * std::sin(phi), z};
-}
 
 } // namespace
 
@@ -118,7 +112,7 @@ void ParticleSystem::spawn(float age) {
 
     Vec3 direction, offset;
     if (config.shape == EmitterShape::Sphere) {
-        direction = randomUnitVector(random);
+        direction = random.onUnitSphere();
         offset = direction * (config.shapeRadius * std::cbrt(random.value()));
     } else {
         const float cosMax = std::cos(glm::radians(std::clamp(config.coneAngle, 0.f, 180.f)));
