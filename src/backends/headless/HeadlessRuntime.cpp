@@ -6,7 +6,11 @@
 namespace platform {
 
 HeadlessRuntime::HeadlessRuntime(const EngineSettings& settings, float frameSeconds)
-    : eng(settings), frameDt(frameSeconds) {}
+    : eng(settings), frameDt(frameSeconds) {
+    eng.audio().setDevice(&recorder);
+}
+
+HeadlessRuntime::~HeadlessRuntime() { eng.audio().setDevice(nullptr); }
 
 void HeadlessRuntime::step(int frames) {
     for (int i = 0; i < frames; ++i) {

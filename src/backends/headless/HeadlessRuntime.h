@@ -3,10 +3,12 @@
 //
 // A virtual clock advances a fixed frame duration per step, the screen size is whatever
 // the caller sets, and the pointer is scripted in screen pixels (origin bottom-left).
+// Its sound card is a RecordingAudioDevice installed into the engine (`audioLog()`).
 // Tests and the autoplay drive the real scenes through it. Main thread only.
 
 #include <functional>
 
+#include "backends/headless/RecordingAudioDevice.h"
 #include "platform/engine/Engine.h"
 
 namespace platform {
@@ -14,8 +16,13 @@ namespace platform {
 class HeadlessRuntime {
 public:
     explicit HeadlessRuntime(const EngineSettings& settings = {}, float frameSeconds = 1.f / 60.f);
+    ~HeadlessRuntime();
+    HeadlessRuntime(const HeadlessRuntime&) = delete;
+    HeadlessRuntime& operator=(const HeadlessRuntime&) = delete;
 
     Engine& engine() { return eng; }
+    /// Every sound the engine started or stopped (see RecordingAudioDevice).
+    RecordingAudioDevice& audioLog() { return recorder; }
     float frameSeconds() const { return frameDt; }
     void setFrameSeconds(float seconds) { frameDt = seconds; }
     void setScreenSize(int width, int height) { eng.screen().setSize(width, height); }
@@ -41,6 +48,7 @@ public:
 
 private:
     Engine eng;
+    RecordingAudioDevice recorder{eng.time()};
     float frameDt;
     double simulated = 0.0;
     Vec2 pointer{0.f};

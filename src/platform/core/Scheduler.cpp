@@ -5,7 +5,8 @@
 namespace platform {
 
 namespace {
-constexpr double kEpsilon = 1e-9;
+// Frame lengths arrive as floats; a wait that is due within 10 us of now counts as due.
+constexpr double kEpsilon = 1e-5;
 }
 
 Scheduler::~Scheduler() {

@@ -9,15 +9,17 @@
 //   3. the due fixed steps: `fixedUpdate` (then physics and contact callbacks)
 //   4. pointer presses and releases are delivered to UI elements
 //   5. `update`
-//   6. timed routines and delayed calls that are due
+//   6. timed routines and delayed calls that are due, then services (callbacks, advert events)
 //   7. tweens
 //   8. deferred destruction, then a pending scene load
+//   9. audio: playback clocks advance by the frame, the sound device gets its update
 // Drawing happens after `frame` returns, in the backend. Main thread only.
 
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -26,16 +28,22 @@
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/store/Store.h"
+#include "platform/services/Services.h"
+#include "platform/render/RenderSettings.h" // render module
 #include "platform/tween/TweenManager.h" // tween module
 
 namespace platform {
+
+class EventSystem; // [ui] platform/ui/EventSystem.h
 
 struct EngineSettings {
     /// Seed of the engine's random generator.
     std::uint32_t seed = 1;
     int screenWidth = 540;
     int screenHeight = 960;
-    /// Where the save store keeps its file.
+    /// Where the save store and the analytics log live. Empty: a private folder under the
+    /// system temp directory (tests and tools that must not touch a player's save).
     std::filesystem::path dataFolder;
     /// Echo log lines to stderr.
     bool echoLog = true;
@@ -56,6 +64,14 @@ public:
     Scheduler& scheduler() { return sched; }
     Scene& scene() { return *world; }
     SceneManager& scenes() { return *sceneManager; }
+    /// The persistent key-value store, opened on first use in `dataFolder()`.
+    Store& store();
+    const std::filesystem::path& dataFolder() const { return dataDir; }
+    AudioSystem& audio() { return sound; }            // audio module
+    Services& services() { return platformServices; } // services module
+    /// [ui] Pointer delivery to UI elements and UI layout (include platform/ui/EventSystem.h).
+    EventSystem& events() { return *eventSystem; }
+    RenderSettings& renderSettings() { return renderSet; } // render module: fog and ambient
     TweenManager& tweens() { return tweenSystem; } // tween module
     const EngineSettings& settings() const { return config; }
 
@@ -72,8 +88,15 @@ private:
     Random rng;
     Input inputState;
     Scheduler sched;
+    RenderSettings renderSet; // render module
     std::unique_ptr<Scene> world;
     std::unique_ptr<SceneManager> sceneManager;
+    std::filesystem::path dataDir;
+    std::unique_ptr<Store> saveStore;
+    // audio + services modules: after the scene, which they refer to.
+    AudioSystem sound;
+    Services platformServices;
+    std::unique_ptr<EventSystem> eventSystem; // [ui]
     TweenManager tweenSystem; // tween module: after `world`, which it observes
 };
 
