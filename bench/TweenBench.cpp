@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchGoal.h"
 #include "platform/engine/Engine.h"
 #include "platform/tween/TweenManager.h"
 
@@ -90,11 +91,13 @@ void reportGoal(const PerTweenReporter& reporter, const char* goal, const std::s
     const auto ours = reporter.nanoseconds.find("managerFloats/" + args);
     const auto theirs = reporter.nanoseconds.find("tweenyFloats/" + args);
     if (ours == reporter.nanoseconds.end() || theirs == reporter.nanoseconds.end()) {
-        std::printf("goal %s: not measured (goal at most 0.5) missed\n", goal);
+        benchgoal::report(goal, "not measured", "at most 0.5", false);
         return;
     }
     const double ratio = ours->second / theirs->second;
-    std::printf("goal %s: %.3f of tweeny's cost (goal at most 0.5) %s\n", goal, ratio, ratio <= 0.5 ? "met" : "missed");
+    char measured[64];
+    std::snprintf(measured, sizeof measured, "%.3f of tweeny's cost", ratio);
+    benchgoal::report(goal, measured, "at most 0.5", ratio <= 0.5);
 }
 
 } // namespace

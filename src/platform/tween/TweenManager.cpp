@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <numbers>
 
 #include "platform/core/Random.h"
 #include "platform/core/SceneObject.h"
@@ -27,17 +26,10 @@ void (*eraseType(Fn fn))() {
 template <class T>
 void ignoreValue(void*, T) {}
 
-Vec3 randomDirection(Random& rng) {
-    const float z = rng.range(-1.f, 1.f);
-    const float angle = rng.range(0.f, 2.f * std::numbers::pi_v<float>);
-    const float r = std::sqrt(std::max(0.f, 1.f - z * z));
-    return {r * std::cos(angle), r * std::sin(angle), z};
-}
-
 /// The next shake direction: the reverse of the last, turned by up to `randomness` degrees
 /// about a random axis across it.
 Vec3 nextShakeDirection(Random& rng, const Vec3& previous, float randomness) {
-    Vec3 axis = glm::cross(previous, randomDirection(rng));
+    Vec3 axis = glm::cross(previous, rng.onUnitSphere());
     if (glm::length(axis) < 1e-4f)
         axis = glm::cross(previous, std::abs(previous.x) < 0.9f ? Vec3(1, 0, 0) : Vec3(0, 1, 0));
     axis = glm::normalize(axis);
@@ -259,7 +251,7 @@ Tween& TweenManager::makeShake(Tween::Channel channel, Transform& transform, flo
     // drawn now, so a seeded engine shakes the same way every run and a restart repeats it.
     const int segments = std::max(2, static_cast<int>(std::lround(std::max(vibrato, 0.f) * t.length)));
     t.points.resize(static_cast<std::size_t>(segments) + 1, Vec4(0.f));
-    Vec3 direction = randomDirection(rng);
+    Vec3 direction = rng.onUnitSphere();
     for (int i = 1; i < segments; ++i) {
         const float amplitude = fadeOut ? 1.f - static_cast<float>(i) / static_cast<float>(segments) : 1.f;
         t.points[static_cast<std::size_t>(i)] = Vec4(direction * strength * amplitude, 0.f);
