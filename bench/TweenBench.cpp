@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "BenchGoal.h"
 #include "platform/engine/Engine.h"
 #include "platform/tween/TweenManager.h"
@@ -72,6 +74,9 @@ BENCHMARK(tweenyFloats)->Arg(1000)->Arg(10000)->Repetitions(5)->ReportAggregates
 /// Prints as usual and keeps each benchmark's median CPU time per tween, in nanoseconds.
 class PerTweenReporter : public benchmark::ConsoleReporter {
 public:
+    // Colour only on a terminal: the output usually goes to a log.
+    PerTweenReporter() : ConsoleReporter(::isatty(::fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
+
     std::map<std::string, double> nanoseconds; // "managerFloats/1000" -> ns per tween
 
     void ReportRuns(const std::vector<Run>& runs) override {

@@ -64,15 +64,23 @@ TEST_F(Tweens, LoopTypesRestartMirrorOrAccumulate) {
         {LoopType::Incremental, 3, 5, 12.5f, true}, {LoopType::Incremental, 3, 10, 25.f, true},
         {LoopType::Incremental, 3, 12, 30.f, false},
     };
+    // Each case twice: on a transform and on a plain float property, whose update differs.
+    const TweenProperty<float> plain{[](const void* t) { return *static_cast<const float*>(t); },
+                                     [](void* t, float v) { *static_cast<float*>(t) = v; }};
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << "type " << static_cast<int>(c.type) << " loops " << c.loops
                                           << " frames " << c.frames);
         Transform& tf = makeObject();
+        float value = 0.f;
         const TweenHandle h = tweens.moveLocalX(tf, 10.f, 1.f).setEase(Ease::Linear).setLoops(c.loops, c.type).handle();
+        const TweenHandle hp = tweens.to(&value, nullptr, plain, 10.f, 1.f).setEase(Ease::Linear).setLoops(c.loops, c.type).handle();
         rt.step(c.frames);
         EXPECT_NEAR(tf.localPosition().x, c.x, 1e-4f);
+        EXPECT_NEAR(value, c.x, 1e-4f);
         EXPECT_EQ(tweens.isAlive(h), c.alive);
+        EXPECT_EQ(tweens.isAlive(hp), c.alive);
         tweens.kill(h);
+        tweens.kill(hp);
     }
 }
 
@@ -231,6 +239,28 @@ TEST_F(Tweens, CompletionFiresOnceOnTheEndingFrameAfterTheFinalValue) {
     rt.step(10);
     EXPECT_EQ(kept, 3);
     EXPECT_TRUE(again.isComplete());
+}
+
+TEST_F(Tweens, ATweenLastingExactlyOneFrameEndsOnThatFrame) {
+    // Durations whose float reciprocal rounds down (d * (1 / d) < 1), both update paths.
+    rt.engine().time().setMaximumDeltaTime(5.f);
+    const TweenProperty<float> plain{[](const void* t) { return *static_cast<const float*>(t); },
+                                     [](void* t, float v) { *static_cast<float*>(t) = v; }};
+    for (const float seconds : {0.21f, 0.77f, 1.49f}) {
+        SCOPED_TRACE(seconds);
+        rt.setFrameSeconds(seconds);
+        Transform& tf = makeObject();
+        float value = 0.f;
+        int done = 0;
+        tweens.moveLocalX(tf, 3.f, seconds).onComplete([&] { ++done; });
+        tweens.to(&value, nullptr, plain, 3.f, seconds).setLoops(2).onComplete([&] { ++done; });
+        rt.step(); // the float tween's first loop ends here and its second begins
+        EXPECT_EQ(done, 1);
+        EXPECT_EQ(tf.localPosition().x, 3.f);
+        rt.step();
+        EXPECT_EQ(done, 2);
+        EXPECT_EQ(value, 3.f);
+    }
 }
 
 TEST_F(Tweens, ACallbackMayKillAndMakeTweensOfItsOwnTarget) {

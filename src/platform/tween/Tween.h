@@ -13,6 +13,7 @@
 #include <bit>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -144,7 +145,7 @@ private:
     // 1 / length: a loop ends when elapsed * rate reaches 1. NaN until the start is read and
     // while a delay runs, so that one `elapsed * rate < 1` test admits exactly the tweens that
     // are simply running.
-    float rate = 0.f;
+    float rate = std::numeric_limits<float>::quiet_NaN();
     /// What the update tests first, as one word: see `modeWord`.
     struct Mode {
         State state = State::Free;

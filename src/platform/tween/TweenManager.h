@@ -18,15 +18,17 @@
 //    Null targets and ids match nothing.
 // Main thread only.
 //
-// Adding a tween for another module's value (a fade, a colour) is a TweenProperty with two
-// plain functions; the UI or render module wraps it in a helper:
+// Fades of UI graphics and materials are in TweenFades.h. Adding a tween for any other value
+// is a TweenProperty with two plain functions, wrapped in a helper like those:
 //
-//   Tween& fadeAlpha(TweenManager& tweens, Image& image, float alpha, float seconds) {
-//       TweenProperty<float> alphaOf{
-//           [](const void* t) { return static_cast<const Image*>(t)->color().a; },
-//           [](void* t, float a) { auto* i = static_cast<Image*>(t); i->setColor(i->color().withAlpha(a)); }};
-//       return tweens.to(&image, &image.object(), alphaOf, alpha, seconds);
+//   Tween& fadeVolume(TweenManager& tweens, AudioSource& source, float volume, float seconds) {
+//       constexpr TweenProperty<float> volumeOf{
+//           [](const void* t) { return static_cast<const AudioSource*>(t)->volume(); },
+//           [](void* t, float v) { static_cast<AudioSource*>(t)->setVolume(v); }};
+//       return tweens.to(&source, &source.object(), volumeOf, volume, seconds);
 //   }
+//
+// The tween then dies with the source's object, and `kill(&source)` finds it.
 
 #include <cstddef>
 #include <cstdint>
