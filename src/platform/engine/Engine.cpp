@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "platform/ui/EventSystem.h" // [ui]
+#include "platform/ui/EventSystem.h"
 
 namespace platform {
 
@@ -17,10 +17,9 @@ std::filesystem::path resolveDataFolder(const std::filesystem::path& configured)
 Engine::Engine(const EngineSettings& settings)
     : config(settings), logger(settings.echoLog), rng(settings.seed), world(std::make_unique<Scene>(*this)),
       sceneManager(std::make_unique<SceneManager>(*world, logger)), dataDir(resolveDataFolder(settings.dataFolder)),
-      sound(clock), platformServices(logger, clock, *world, dataDir),
+      sound(clock), platformServices(logger, clock, *world, dataDir), eventSystem(std::make_unique<EventSystem>(*this)),
       tweenSystem(rng, world.get()) {
     display.setSize(settings.screenWidth, settings.screenHeight);
-    eventSystem = std::make_unique<EventSystem>(*this); // observes the scene, so after it
 }
 
 Store& Engine::store() {
@@ -29,10 +28,10 @@ Store& Engine::store() {
 }
 
 Engine::~Engine() {
-    tweenSystem.detachFromScene(); // tween module: tweens point into the scene's transforms
-    // [ui] Before the scene it observes; the scene tears down without hooks, so no canvas asks for it.
+    // The observers let go of the scene first; then the scene goes, before the systems its
+    // components may still talk to as they are freed.
+    tweenSystem.detachFromScene();
     eventSystem.reset();
-    // The scene goes first: its components may still talk to the other systems as they die.
     sceneManager.reset();
     world.reset();
 }
@@ -47,16 +46,16 @@ void Engine::frame(float dt) {
         clock.endFixedStep();
     }
 
-    eventSystem->frame(); // [ui] phase 4: layout, then pointer presses and releases to UI elements
+    eventSystem->frame(); // layout, then presses and releases to UI elements
 
     world->runUpdate();
     sched.run(clock.timeAsDouble(), clock.frameCount());
-    platformServices.update(); // services module: phase 6, after routines
-    tweenSystem.update(clock.frameDeltaTime()); // tween module: phase 7
+    platformServices.update();
+    tweenSystem.update(clock.frameDeltaTime());
 
     world->flushDestroyed();
     sceneManager->processPendingLoad();
-    sound.update(clock.frameDeltaTime()); // audio module: last, so this frame's plays count from here
+    sound.update(clock.frameDeltaTime()); // last, so this frame's plays count from here
 }
 
 void Engine::applicationPause(bool paused) { world->applicationPause(paused); }

@@ -28,14 +28,14 @@
 #include "platform/core/Screen.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
-#include "platform/store/Store.h"
+#include "platform/render/RenderSettings.h"
 #include "platform/services/Services.h"
-#include "platform/render/RenderSettings.h" // render module
-#include "platform/tween/TweenManager.h" // tween module
+#include "platform/store/Store.h"
+#include "platform/tween/TweenManager.h"
 
 namespace platform {
 
-class EventSystem; // [ui] platform/ui/EventSystem.h
+class EventSystem; // platform/ui/EventSystem.h
 
 struct EngineSettings {
     /// Seed of the engine's random generator.
@@ -67,12 +67,13 @@ public:
     /// The persistent key-value store, opened on first use in `dataFolder()`.
     Store& store();
     const std::filesystem::path& dataFolder() const { return dataDir; }
-    AudioSystem& audio() { return sound; }            // audio module
-    Services& services() { return platformServices; } // services module
-    /// [ui] Pointer delivery to UI elements and UI layout (include platform/ui/EventSystem.h).
+    TweenManager& tweens() { return tweenSystem; }
+    AudioSystem& audio() { return sound; }
+    Services& services() { return platformServices; }
+    /// UI layout and pointer delivery to UI elements (include platform/ui/EventSystem.h).
     EventSystem& events() { return *eventSystem; }
-    RenderSettings& renderSettings() { return renderSet; } // render module: fog and ambient
-    TweenManager& tweens() { return tweenSystem; } // tween module
+    /// Fog and ambient light of the loaded scene; content sets them, backends read them.
+    RenderSettings& renderSettings() { return renderSet; }
     const EngineSettings& settings() const { return config; }
 
     /// Runs one frame of `dt` seconds (see the order above).
@@ -88,16 +89,16 @@ private:
     Random rng;
     Input inputState;
     Scheduler sched;
-    RenderSettings renderSet; // render module
+    RenderSettings renderSet;
     std::unique_ptr<Scene> world;
     std::unique_ptr<SceneManager> sceneManager;
     std::filesystem::path dataDir;
     std::unique_ptr<Store> saveStore;
-    // audio + services modules: after the scene, which they refer to.
+    // Everything below refers to the scene, so it is made after it.
     AudioSystem sound;
     Services platformServices;
-    std::unique_ptr<EventSystem> eventSystem; // [ui]
-    TweenManager tweenSystem; // tween module: after `world`, which it observes
+    std::unique_ptr<EventSystem> eventSystem;
+    TweenManager tweenSystem;
 };
 
 } // namespace platform
