@@ -28,7 +28,8 @@ std::int64_t toUnits(float value) {
 // Brute force: is the centre of texel (x, y) within `radius` of the segment a..b?
 // Uses |w|^2 |d|^2 - (w.d)^2 <= r^2 |d|^2 for the middle part (the squared distance to the
 // projected point, scaled by |d|^2) and plain distances past either end.
-bool referenceInside(int x, int y, glm::vec2 a, glm::vec2 b, float radius) {
+// `onRim` tells whether the centre lies exactly at the radius: the ties a rasteriser gets wrong.
+bool referenceInside(int x, int y, glm::vec2 a, glm::vec2 b, float radius, bool* onRim = nullptr) {
     const std::int64_t half = static_cast<std::int64_t>(unitsPerTexel / 2);
     const std::int64_t px = x * 2 * half + half;
     const std::int64_t py = y * 2 * half + half;
@@ -38,15 +39,25 @@ bool referenceInside(int x, int y, glm::vec2 a, glm::vec2 b, float radius) {
     const std::int64_t wx = px - ax, wy = py - ay;
     const std::int64_t lengthSq = dx * dx + dy * dy;
     const std::int64_t dot = wx * dx + wy * dy;
-    if (lengthSq == 0 || dot <= 0) return wx * wx + wy * wy <= r * r;
-    if (dot >= lengthSq) return (px - bx) * (px - bx) + (py - by) * (py - by) <= r * r;
-    return (wx * wx + wy * wy) * lengthSq - dot * dot <= r * r * lengthSq;
+    std::int64_t distanceSq = 0; // scaled by lengthSq in the middle part
+    std::int64_t limit = r * r;
+    if (lengthSq == 0 || dot <= 0) {
+        distanceSq = wx * wx + wy * wy;
+    } else if (dot >= lengthSq) {
+        distanceSq = (px - bx) * (px - bx) + (py - by) * (py - by);
+    } else {
+        distanceSq = (wx * wx + wy * wy) * lengthSq - dot * dot;
+        limit = r * r * lengthSq;
+    }
+    if (onRim != nullptr) *onRim = distanceSq == limit;
+    return distanceSq <= limit;
 }
 
 struct Expected {
     std::vector<bool> painted;
     int texels = 0;
     int clothTexels = 0;
+    int rimTexels = 0; // inside texels exactly at the radius
     TexelRect bounds;
 };
 
@@ -56,9 +67,11 @@ Expected reference(const PaintMask& mask, glm::vec2 a, glm::vec2 b, float radius
     int left = mask.width(), top = mask.height(), right = -1, bottom = -1;
     for (int y = 0; y < mask.height(); ++y) {
         for (int x = 0; x < mask.width(); ++x) {
-            if (!referenceInside(x, y, a, b, radius)) continue;
+            bool onRim = false;
+            if (!referenceInside(x, y, a, b, radius, &onRim)) continue;
             e.painted[static_cast<std::size_t>(y * mask.width() + x)] = true;
             ++e.texels;
+            if (onRim) ++e.rimTexels;
             if (mask.isCloth(x, y)) ++e.clothTexels;
             left = std::min(left, x);
             right = std::max(right, x);
@@ -101,6 +114,7 @@ struct StampCase {
     glm::vec2 to;
     float radius;
     int texels; // hand-counted where it is easy; -1 = reference only
+    bool rimOnCentres = false; // the case exists for centres exactly at the radius
 };
 
 const StampCase stampCases[] = {
@@ -117,6 +131,16 @@ const StampCase stampCases[] = {
     {"vertical", {12.5f, 3.5f}, {12.5f, 40.5f}, 2.0f, -1},
     {"vertical, reversed, off grid", {12.8125f, 40.25f}, {12.8125f, 3.0f}, 1.75f, -1},
     {"diagonal 45 degrees", {2.5f, 2.5f}, {40.5f, 40.5f}, 1.5f, -1},
+    // Directions with whole lengths (12-5-13 and kin) put centres exactly on the straight sides.
+    {"sides through centres, 12-5-13", {10.5f, 10.5f}, {22.5f, 15.5f}, 1.0f, -1, true},
+    {"sides through centres, 24-10-26", {10.5f, 10.5f}, {34.5f, 20.5f}, 2.0f, -1, true},
+    {"sides through centres, steep 5-12-13", {20.5f, 2.5f}, {25.5f, 14.5f}, 1.0f, -1, true},
+    {"sides through centres, leftward 16-30-34", {40.5f, 5.5f}, {24.5f, 35.5f}, 3.0f, -1, true},
+    // Found by search: a side through a centre whose slope arithmetic rounds the wrong way.
+    {"side tie that rounds wrong, 15-8-17", {39.09375f, 6.65625f}, {27.84375f, 12.65625f}, 4.40625f, -1, true},
+    {"side tie that rounds wrong, 24-7-25", {12.546875f, 17.390625f}, {-31.703125f, 4.484375f}, 4.921875f, -1, true},
+    {"side tie that rounds wrong, steep", {1.15625f, 6.171875f}, {12.203125f, 44.046875f}, 5.921875f, -1, true},
+    {"side tie that rounds wrong, upward", {3.984375f, 5.40625f}, {6.5f, -3.21875f}, 2.28125f, -1, true},
     {"diagonal shallow", {3.203125f, 1.703125f}, {60.890625f, 25.296875f}, 2.75f, -1},
     {"diagonal steep, right to left", {30.703125f, 2.125f}, {26.296875f, 45.875f}, 3.3125f, -1},
     {"partly outside top left", {-10.0f, -5.0f}, {20.0f, 15.0f}, 4.0f, -1},
@@ -141,6 +165,9 @@ TEST(PaintMaskStamp, CapsuleMatchesBruteForceReference) {
         const Expected e = reference(mask, c.from, c.to, c.radius);
         if (c.texels >= 0) {
             EXPECT_EQ(e.texels, c.texels) << "reference disagrees with the hand count";
+        }
+        if (c.rimOnCentres) {
+            EXPECT_GT(e.rimTexels, 0) << "the case lost its centres on the rim";
         }
 
         EXPECT_EQ(mask.stampCapsule(c.from, c.to, c.radius), e.clothTexels);

@@ -1,60 +1,87 @@
 #include "platform/paint/PaintMask.h"
 
+#include "platform/paint/CapsuleSpans.h"
+
 #include <algorithm>
 #include <cassert>
-#include <cmath>
-#include <limits>
+#include <cstring>
 
 namespace platform {
 
 namespace {
 
-constexpr double infinity = std::numeric_limits<double>::infinity();
+// Sixteen texels at a time. GCC and clang lower these vectors to SSE2 / NEON, or to plain
+// integer code where there is neither.
+typedef std::uint8_t Bytes16 __attribute__((vector_size(16)));
+typedef std::uint64_t Words2 __attribute__((vector_size(16)));
 
-// The stamped capsule in double precision. Each row's span comes from a chord of the two end
-// discs and the band between them, with one sqrt per disc per row. With float inputs of a few
-// fractional bits every intermediate value is exact in double, and the correctly rounded sqrt
-// and division then land exactly on a texel centre whenever the true rim passes through one
-// (radius 1 around a texel centre, a 3-4-5 segment whose side runs through centres): the rule
-// "distance <= radius" holds exactly, not just to within rounding.
-struct Capsule {
-    double ax, ay, bx, by;
-    double dx, dy;
-    double lengthSq;
-    double length;
-    double radius;
-    double radiusSq;
+Bytes16 load16(const std::uint8_t* bytes) {
+    Bytes16 v;
+    std::memcpy(&v, bytes, sizeof v);
+    return v;
+}
 
-    Capsule(glm::vec2 from, glm::vec2 to, float r)
-        : ax(from.x), ay(from.y), bx(to.x), by(to.y), dx(bx - ax), dy(by - ay), lengthSq(dx * dx + dy * dy),
-          length(std::sqrt(lengthSq)), radius(r), radiusSq(radius * radius) {}
-};
+void store16(std::uint8_t* bytes, Bytes16 v) { std::memcpy(bytes, &v, sizeof v); }
 
-// Narrows [xmin, xmax] to the x where lo <= k * x <= hi.
-void narrowLinear(double k, double lo, double hi, double& xmin, double& xmax) {
-    if (k > 0.0) {
-        xmin = std::max(xmin, lo / k);
-        xmax = std::min(xmax, hi / k);
-    } else if (k < 0.0) {
-        xmin = std::max(xmin, hi / k);
-        xmax = std::min(xmax, lo / k);
-    } else if (lo > 0.0 || hi < 0.0) {
-        xmin = infinity;
-        xmax = -infinity;
+// Sum of the sixteen byte lanes (each at most 255).
+int sumLanes(Bytes16 v) {
+    Words2 words;
+    std::memcpy(&words, &v, sizeof words);
+    constexpr std::uint64_t evenBytes = 0x00FF00FF00FF00FFull;
+    const Words2 pairs = (words & evenBytes) + ((words >> 8) & evenBytes); // four 16-bit sums per word
+    const Words2 total = (pairs * 0x0001000100010001ull) >> 48;
+    return static_cast<int>(total[0] + total[1]);
+}
+
+bool anyLane(Bytes16 v) {
+    Words2 words;
+    std::memcpy(&words, &v, sizeof words);
+    return (words[0] | words[1]) != 0;
+}
+
+// 16 x 0xFF then 16 x 0: the 16 bytes starting at `16 - n` keep the first n lanes of a vector.
+constexpr std::uint8_t firstLanes[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                         0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0};
+
+// Paints row spans and counts the fresh cloth in them. Relies on the stored forms: paint bytes
+// are 0 or 0xFF and cloth bytes 0 or 1, so ~paint & cloth is 1 exactly for fresh cloth, and
+// the counts pile up in byte lanes, summed only when a lane could pass 255.
+// The last vector of a span may reach past it (the buffers are padded for that); every vector
+// only ORs in the span's lanes, so bytes beyond keep their value.
+class SpanPainter {
+public:
+    /// Paints bytes [0, count); true when any of them was unpainted.
+    bool paint(std::uint8_t* paintBytes, const std::uint8_t* clothBytes, int count) {
+        Bytes16 fresh{};
+        for (int i = 0; i < count; i += 16) {
+            if (--budget < 0) flush();
+            const Bytes16 inSpan = load16(firstLanes + 16 - std::min(count - i, 16));
+            const Bytes16 old = load16(paintBytes + i);
+            const Bytes16 unpainted = ~old & inSpan;
+            fresh |= unpainted;
+            addedLanes += unpainted & load16(clothBytes + i);
+            store16(paintBytes + i, old | inSpan);
+        }
+        return anyLane(fresh);
     }
-}
 
-// Grows [left, right] by the chord that the row line y = rowY cuts from a disc.
-void uniteDisc(double cx, double cy, double rowY, double radiusSq, double& left, double& right) {
-    const double offset = rowY - cy;
-    const double halfChordSq = radiusSq - offset * offset;
-    if (halfChordSq < 0.0) return;
-    const double halfChord = std::sqrt(halfChordSq);
-    left = std::min(left, cx - halfChord);
-    right = std::max(right, cx + halfChord);
-}
+    /// Fresh cloth texels painted so far.
+    int added() {
+        flush();
+        return total;
+    }
 
-bool isFinite(glm::vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+private:
+    void flush() {
+        total += sumLanes(addedLanes);
+        addedLanes = Bytes16{};
+        budget = 254;
+    }
+
+    Bytes16 addedLanes{};
+    int budget = 255;
+    int total = 0;
+};
 
 } // namespace
 
@@ -64,72 +91,39 @@ PaintMask::PaintMask(int width, int height) : w(width), h(height) {
     w = std::clamp(width, 1, maxSide);
     h = std::clamp(height, 1, maxSide);
     const std::size_t texels = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
-    paint.assign(texels, 0);
+    texelCount = texels;
+    paint.assign(texels + spanPadding, 0);
     clothBits.assign(texels, 1);
+    clothBits.resize(texels + spanPadding, 0);
     cloth = w * h;
 }
 
 int PaintMask::stampCapsule(glm::vec2 from, glm::vec2 to, float radius) {
-    if (!isFinite(from) || !isFinite(to) || !std::isfinite(radius) || radius < 0.0f) return 0;
-    const Capsule capsule(from, to, radius);
+    const CapsuleSpans capsule(from, to, radius);
+    int firstRow = 0;
+    int lastRow = -1;
+    if (!capsule.rows(h, firstRow, lastRow)) return 0;
 
-    // Rows whose centres could be inside, one spare each side so a rounding tie is still seen.
-    const double top = std::floor(std::min(capsule.ay, capsule.by) - capsule.radius - 0.5);
-    const double bottom = std::ceil(std::max(capsule.ay, capsule.by) + capsule.radius - 0.5);
-    if (bottom < 0.0 || top > h - 1) return 0;
-    const int firstRow = static_cast<int>(std::max(top, 0.0));
-    const int lastRow = static_cast<int>(std::min(bottom, static_cast<double>(h - 1)));
-
-    const double lastColumn = w - 1;
-
-    int added = 0;
+    SpanPainter painter;
     int dirtyLeft = w, dirtyRight = -1, dirtyTop = h, dirtyBottom = -1;
-    for (int row = firstRow; row <= lastRow; ++row) {
-        const double rowY = row + 0.5;
-        double left = infinity;
-        double right = -infinity;
-        uniteDisc(capsule.ax, capsule.ay, rowY, capsule.radiusSq, left, right);
-        uniteDisc(capsule.bx, capsule.by, rowY, capsule.radiusSq, left, right);
-        if (capsule.lengthSq > 0.0) {
-            // The band between the end caps: 0 <= w.d <= |d|^2 and |w x d| <= r |d|, w = p - a.
-            const double wy = rowY - capsule.ay;
-            double bandMin = -infinity;
-            double bandMax = infinity;
-            narrowLinear(capsule.dx, -wy * capsule.dy, capsule.lengthSq - wy * capsule.dy, bandMin, bandMax);
-            const double reach = capsule.radius * capsule.length;
-            narrowLinear(capsule.dy, wy * capsule.dx - reach, wy * capsule.dx + reach, bandMin, bandMax);
-            if (bandMin <= bandMax) {
-                left = std::min(left, capsule.ax + bandMin);
-                right = std::max(right, capsule.ax + bandMax);
-            }
-        }
-        if (left > right) continue;
-
-        // Texel centres x + 0.5 inside [left, right], clipped to the mask.
-        const double lo = std::ceil(left - 0.5);
-        const double hi = std::floor(right - 0.5);
-        if (hi < 0.0 || lo > lastColumn || lo > hi) continue;
-        const int first = static_cast<int>(std::max(lo, 0.0));
-        const int last = static_cast<int>(std::min(hi, lastColumn));
-
-        std::uint8_t* painted = paint.data() + index(0, row);
-        const std::uint8_t* isClothTexel = clothBits.data() + index(0, row);
-        int rowAdded = 0;
-        int rowChanged = 0;
-        for (int x = first; x <= last; ++x) {
-            const int fresh = painted[x] == 0 ? 1 : 0;
-            rowChanged |= fresh;
-            rowAdded += fresh & isClothTexel[x];
-            painted[x] = paintedValue;
-        }
-        if (rowChanged != 0) {
-            added += rowAdded;
-            dirtyLeft = std::min(dirtyLeft, first);
-            dirtyRight = std::max(dirtyRight, last);
+    constexpr int batch = 64;
+    CapsuleSpans::RowSpan spans[batch];
+    for (int row0 = firstRow; row0 <= lastRow; row0 += batch) {
+        const int count = std::min(batch, lastRow - row0 + 1);
+        capsule.spans(row0, count, w, spans);
+        for (int i = 0; i < count; ++i) {
+            const CapsuleSpans::RowSpan span = spans[i];
+            if (span.first > span.last) continue;
+            const int row = row0 + i;
+            const std::size_t start = index(span.first, row);
+            if (!painter.paint(paint.data() + start, clothBits.data() + start, span.last - span.first + 1)) continue;
+            dirtyLeft = std::min(dirtyLeft, span.first);
+            dirtyRight = std::max(dirtyRight, span.last);
             dirtyTop = std::min(dirtyTop, row);
             dirtyBottom = std::max(dirtyBottom, row);
         }
     }
+    const int added = painter.added();
 
     if (dirtyRight >= 0) {
         paintedCloth += added;
@@ -140,8 +134,9 @@ int PaintMask::stampCapsule(glm::vec2 from, glm::vec2 to, float radius) {
 }
 
 void PaintMask::clearPaint() {
-    if (std::find(paint.begin(), paint.end(), paintedValue) == paint.end()) return;
-    std::fill(paint.begin(), paint.end(), std::uint8_t{0});
+    const auto texels = paint.begin() + static_cast<std::ptrdiff_t>(texelCount);
+    if (std::find(paint.begin(), texels, paintedValue) == texels) return;
+    std::fill(paint.begin(), texels, std::uint8_t{0});
     paintedCloth = 0;
     ++changes;
     markAllDirty();
@@ -175,7 +170,7 @@ void PaintMask::setCloth(int x, int y, bool isClothTexel) {
 }
 
 bool PaintMask::setClothMask(std::span<const std::uint8_t> texels) {
-    if (texels.size() != clothBits.size()) return false;
+    if (texels.size() != texelCount) return false;
     int clothCount = 0;
     int paintedCount = 0;
     for (std::size_t i = 0; i < texels.size(); ++i) {
@@ -197,7 +192,7 @@ TexelRect PaintMask::takeDirtyRect() {
 
 int PaintMask::countPaintedClothByRescan() const {
     int count = 0;
-    for (std::size_t i = 0; i < paint.size(); ++i) count += (paint[i] != 0 ? 1 : 0) & clothBits[i];
+    for (std::size_t i = 0; i < texelCount; ++i) count += (paint[i] != 0 ? 1 : 0) & clothBits[i];
     return count;
 }
 

@@ -4,13 +4,11 @@
 // Contract:
 // - Texel space: texel (x, y) covers [x, x + 1) x [y, y + 1); its centre is (x + 0.5, y + 0.5).
 //   Row-major storage, row 0 first.
-// - A stamp paints every texel whose centre lies within the radius of the stamped segment
-//   (a capsule; distance exactly equal to the radius counts as inside), clipped to the mask.
-//   Exact for coordinates and radius with a few fractional bits (e.g. multiples of 1/64); with
-//   arbitrary floats a centre within ~1e-9 texel of the rim may fall either way.
+// - A stamp paints the texels of a CapsuleSpans (every texel whose centre lies within the
+//   radius of the stamped segment, rim included), clipped to the mask.
 // - The paint mask records where the iron went, cloth or not; only cloth texels count towards
 //   coverage. The count always equals |painted AND cloth|, also after the cloth mask changes.
-// - coverage() and the counts are O(1). A stamp costs O(rows + painted texels) of its capsule.
+// - coverage() and the counts are O(1). A stamp costs O(rows + texels/16) of its capsule.
 // - Every change of the paint bytes grows the dirty rectangle and bumps revision(), so a
 //   renderer uploads only what changed. Cloth changes do not touch either: cloth is not uploaded.
 // - Bad stamps (NaN / infinite coordinates, negative or NaN radius) paint nothing.
@@ -63,7 +61,7 @@ public:
     bool setClothMask(std::span<const std::uint8_t> texels);
 
     /// The paint bytes (row-major, 0 or paintedValue), ready for an 8-bit texture upload.
-    std::span<const std::uint8_t> paintTexels() const { return paint; }
+    std::span<const std::uint8_t> paintTexels() const { return {paint.data(), texelCount}; }
     /// Bumped by every change of the paint bytes; lets a renderer notice changes cheaply.
     std::uint64_t revision() const { return changes; }
 
@@ -81,8 +79,12 @@ public:
 private:
     std::size_t index(int x, int y) const { return static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x); }
 
+    // Both buffers run 16 bytes past the last texel so a stamp can paint whole vectors.
+    static constexpr std::size_t spanPadding = 16;
+
     int w;
     int h;
+    std::size_t texelCount = 0;
     std::vector<std::uint8_t> paint;     // 0 or paintedValue
     std::vector<std::uint8_t> clothBits; // 0 or 1, so a span sum counts cloth directly
     int cloth = 0;
