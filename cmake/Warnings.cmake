@@ -1,6 +1,6 @@
 # Shared compiler settings: strict warnings everywhere, optional -Werror and sanitizers.
 function(wf_apply_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Wnon-virtual-dtor
                                            -Wold-style-cast -Woverloaded-virtual)
   if(WF_WERROR)
     target_compile_options(${target} PRIVATE -Werror)

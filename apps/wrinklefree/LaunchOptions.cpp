@@ -1,0 +1,93 @@
+#include "LaunchOptions.h"
+
+#include <charconv>
+#include <limits>
+
+namespace launcher {
+
+namespace {
+
+template <class T>
+bool parseNumber(const std::string& text, T& out, T min, T max) {
+    T value{};
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc() || ptr != end || value < min || value > max) return false;
+    out = value;
+    return true;
+}
+
+} // namespace
+
+std::string launchUsage() {
+    return "usage: wrinklefree [options]\n"
+           "  --headless          run without a window (virtual clock, no sound card)\n"
+           "  --autoplay          play by itself through pointer input (with --headless)\n"
+           "  --levels N          levels the autoplay plays (default 1)\n"
+           "  --seed S            fix every random draw of the engine\n"
+           "  --frames N          headless: frames to run when not autoplaying\n"
+           "  --data-dir DIR      keep the save data in DIR instead of the XDG data folder\n"
+           "  --print-store       print every stored key as key=value, sorted, and exit\n"
+           "  --help              show this text\n";
+}
+
+ParseResult parseLaunchOptions(const std::vector<std::string>& args) {
+    ParseResult result;
+    LaunchOptions& o = result.options;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> const std::string* {
+            if (i + 1 >= args.size()) {
+                result.error = a + " needs " + what;
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+        } else if (a == "--print-store") {
+            o.printStore = true;
+        } else if (a == "--levels") {
+            const std::string* v = value("a number of levels");
+            if (!v) return result;
+            if (!parseNumber(*v, o.levels, 1, 1000000)) {
+                result.error = "--levels takes a whole number from 1 up, not '" + *v + "'";
+                return result;
+            }
+        } else if (a == "--frames") {
+            const std::string* v = value("a number of frames");
+            if (!v) return result;
+            if (!parseNumber(*v, o.frames, 1, std::numeric_limits<int>::max())) {
+                result.error = "--frames takes a whole number from 1 up, not '" + *v + "'";
+                return result;
+            }
+        } else if (a == "--seed") {
+            const std::string* v = value("a seed");
+            if (!v) return result;
+            std::uint32_t seed = 0;
+            if (!parseNumber(*v, seed, std::uint32_t{0}, std::numeric_limits<std::uint32_t>::max())) {
+                result.error = "--seed takes a whole number from 0 to 4294967295, not '" + *v + "'";
+                return result;
+            }
+            o.seed = seed;
+        } else if (a == "--data-dir") {
+            const std::string* v = value("a folder");
+            if (!v) return result;
+            if (v->empty()) {
+                result.error = "--data-dir needs a folder, not an empty name";
+                return result;
+            }
+            o.dataDir = *v;
+        } else {
+            result.error = "unknown option '" + a + "'";
+            return result;
+        }
+    }
+    return result;
+}
+
+} // namespace launcher

@@ -1,0 +1,30 @@
+#pragma once
+// LaunchOptions: the game's command line, parsed without side effects so it can be tested.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace launcher {
+
+struct LaunchOptions {
+    bool help = false;
+    bool headless = false;
+    bool autoplay = false;
+    bool printStore = false;
+    int levels = 1;
+    std::optional<std::uint32_t> seed;
+    std::string dataDir; // empty: the player's XDG data folder
+    int frames = 0;      // headless: frames to run when not autoplaying (0: the default)
+};
+
+struct ParseResult {
+    LaunchOptions options;
+    std::string error; // empty when the command line was good
+};
+
+ParseResult parseLaunchOptions(const std::vector<std::string>& args);
+std::string launchUsage();
+
+} // namespace launcher

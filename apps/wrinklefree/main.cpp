@@ -1,0 +1,60 @@
+// wrinklefree: the game's launcher.
+#include <cstdio>
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "LaunchOptions.h"
+#include "backends/headless/HeadlessRuntime.h"
+#include "platform/store/Store.h"
+
+namespace {
+
+std::filesystem::path dataFolder(const launcher::LaunchOptions& o) {
+    return o.dataDir.empty() ? platform::Store::defaultFolder("wrinklefree") : std::filesystem::path(o.dataDir);
+}
+
+int printStore(const launcher::LaunchOptions& o) {
+    platform::Log log(true);
+    platform::Store store(dataFolder(o), log);
+    for (const auto& [key, value] : store.entries()) std::cout << key << '=' << value << '\n';
+    return 0;
+}
+
+int runHeadless(const launcher::LaunchOptions& o) {
+    platform::EngineSettings settings;
+    settings.seed = o.seed ? *o.seed : std::random_device{}();
+    settings.dataFolder = dataFolder(o);
+    platform::HeadlessRuntime runtime(settings);
+    platform::Engine& engine = runtime.engine();
+
+    if (o.autoplay) {
+        std::cerr << "autoplay: this build has no game scenes to play yet\n";
+        return 1;
+    }
+    const int frames = o.frames > 0 ? o.frames : 60;
+    runtime.step(frames);
+    std::cout << "wrinklefree: ran " << frames << " headless frames (" << runtime.simulatedSeconds()
+              << " s simulated); no game scenes are built into this build yet\n";
+    // Leaving is a pause as far as the game is concerned: its save points run.
+    engine.applicationPause(true);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const launcher::ParseResult parsed = launcher::parseLaunchOptions(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.error.empty()) {
+        std::cerr << "wrinklefree: " << parsed.error << "\n" << launcher::launchUsage();
+        return 2;
+    }
+    const launcher::LaunchOptions& o = parsed.options;
+    if (o.help) {
+        std::cout << launcher::launchUsage();
+        return 0;
+    }
+    if (o.printStore) return printStore(o);
+    return runHeadless(o);
+}

@@ -1,0 +1,52 @@
+#include "platform/core/SceneObject.h"
+
+#include "platform/core/Scene.h"
+
+namespace platform {
+
+SceneObject::SceneObject(Scene& scene, std::string name, std::uint64_t id)
+    : owningScene(scene), objectName(std::move(name)), objectId(id), tf(*this) {}
+
+SceneObject::~SceneObject() = default;
+
+SceneObject* SceneObject::parent() const {
+    Transform* p = tf.parent();
+    return p ? &p->object() : nullptr;
+}
+
+void SceneObject::attach(std::unique_ptr<Component> component) {
+    component->owner = this;
+    Component& ref = *component;
+    comps.push_back(std::move(component));
+    owningScene.componentAttached(ref);
+}
+
+void SceneObject::setActive(bool active) {
+    if (selfActive == active) return;
+    selfActive = active;
+    const SceneObject* p = parent();
+    refreshHierarchyActive(p ? p->hierarchyActive : true);
+}
+
+void SceneObject::onParentChanged() {
+    const SceneObject* p = parent();
+    refreshHierarchyActive(p ? p->hierarchyActive : true);
+}
+
+void SceneObject::refreshHierarchyActive(bool parentActive) {
+    const bool now = parentActive && selfActive;
+    if (now == hierarchyActive) return;
+    hierarchyActive = now;
+    // Index loops and a copy of the children: hooks may add components or reparent.
+    for (std::size_t i = 0; i < comps.size(); ++i) {
+        if (now)
+            owningScene.activate(*comps[i]);
+        else
+            owningScene.deactivate(*comps[i]);
+    }
+    const std::vector<Transform*> kids = tf.children();
+    for (Transform* kid : kids)
+        if (kid->parent() == &tf) kid->object().refreshHierarchyActive(hierarchyActive);
+}
+
+} // namespace platform

@@ -1,0 +1,97 @@
+#pragma once
+// Engine: one running game. Owns the scene and every engine system, and runs the frame.
+//
+// Contract: there is no global engine; a process (or a test) makes as many as it likes and
+// components reach theirs through `Component::engine()`. `frame(dt)` runs one frame in
+// this order:
+//   1. input is latched for the frame
+//   2. components enabled since the last frame get `start`
+//   3. the due fixed steps: `fixedUpdate` (then physics and contact callbacks)
+//   4. pointer presses and releases are delivered to UI elements
+//   5. `update`
+//   6. timed routines and delayed calls that are due, then services (callbacks, advert events)
+//   7. tweens
+//   8. deferred destruction, then a pending scene load
+//   9. audio: playback clocks advance by the frame, the sound device gets its update
+// Drawing happens after `frame` returns, in the backend. Main thread only.
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+
+#include "platform/audio/AudioSystem.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Scheduler.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/store/Store.h"
+#include "platform/services/Services.h"
+
+namespace platform {
+
+class EventSystem; // [ui] platform/ui/EventSystem.h
+
+struct EngineSettings {
+    /// Seed of the engine's random generator.
+    std::uint32_t seed = 1;
+    int screenWidth = 540;
+    int screenHeight = 960;
+    /// Where the save store and the analytics log live. Empty: a private folder under the
+    /// system temp directory (tests and tools that must not touch a player's save).
+    std::filesystem::path dataFolder;
+    /// Echo log lines to stderr.
+    bool echoLog = true;
+};
+
+class Engine {
+public:
+    explicit Engine(const EngineSettings& settings = {});
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Log& log() { return logger; }
+    Time& time() { return clock; }
+    Screen& screen() { return display; }
+    Random& random() { return rng; }
+    Input& input() { return inputState; }
+    Scheduler& scheduler() { return sched; }
+    Scene& scene() { return *world; }
+    SceneManager& scenes() { return *sceneManager; }
+    /// The persistent key-value store, opened on first use in `dataFolder()`.
+    Store& store();
+    const std::filesystem::path& dataFolder() const { return dataDir; }
+    AudioSystem& audio() { return sound; }            // audio module
+    Services& services() { return platformServices; } // services module
+    /// [ui] Pointer delivery to UI elements and UI layout (include platform/ui/EventSystem.h).
+    EventSystem& events() { return *eventSystem; }
+    const EngineSettings& settings() const { return config; }
+
+    /// Runs one frame of `dt` seconds (see the order above).
+    void frame(float dt);
+    /// The application was paused (focus lost, minimised, closing) or resumed.
+    void applicationPause(bool paused);
+
+private:
+    EngineSettings config;
+    Log logger;
+    Time clock;
+    Screen display;
+    Random rng;
+    Input inputState;
+    Scheduler sched;
+    std::unique_ptr<Scene> world;
+    std::unique_ptr<SceneManager> sceneManager;
+    std::filesystem::path dataDir;
+    std::unique_ptr<Store> saveStore;
+    // audio + services modules: after the scene, which they refer to.
+    AudioSystem sound;
+    Services platformServices;
+    std::unique_ptr<EventSystem> eventSystem; // [ui]
+};
+
+} // namespace platform
