@@ -4,12 +4,12 @@
 // not cost a full pass over the texture. The last line says whether a typical stamp + read is at
 // least 100x cheaper than a rescan of a 1024x1024 mask, measured in this run.
 
+#include "BenchGoal.h"
 #include "platform/paint/PaintMask.h"
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -145,15 +145,6 @@ private:
     std::map<std::string, Sample> samples;
 };
 
-// When a filter left a benchmark out, time it here so the goal line still comes from this run.
-template <typename Work>
-double timeNanoseconds(Work&& work, int repeats) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < repeats; ++i) work();
-    const std::chrono::duration<double, std::nano> elapsed = std::chrono::steady_clock::now() - start;
-    return elapsed.count() / repeats;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -165,19 +156,21 @@ int main(int argc, char** argv) {
 
     double stampNs = reporter.meanNanoseconds("stampAndCoverage");
     double rescanNs = reporter.meanNanoseconds("fullRescan");
+    // A filter may have left a benchmark out: time it here so the goal still comes from this run.
     if (stampNs <= 0.0) {
         StampLoop loop;
         float sink = 0.0f;
-        stampNs = timeNanoseconds([&] { sink += loop.step(); }, 20000);
+        stampNs = benchgoal::medianNanos([&] { sink += loop.step(); }, 2000);
         benchmark::DoNotOptimize(sink);
     }
     if (rescanNs <= 0.0) {
         const platform::PaintMask mask = makeHalfIronedMask();
-        rescanNs = timeNanoseconds([&] { benchmark::DoNotOptimize(mask.countPaintedClothByRescan()); }, 200);
+        rescanNs = benchgoal::medianNanos([&] { benchmark::DoNotOptimize(mask.countPaintedClothByRescan()); }, 20);
     }
 
     const double ratio = rescanNs / std::max(stampNs, 1e-3);
-    std::printf("goal stamp-vs-rescan: %.1fx cheaper (goal %.0fx) %s\n", ratio, goalRatio,
-                ratio >= goalRatio ? "met" : "missed");
+    char measured[64];
+    std::snprintf(measured, sizeof measured, "%.1fx cheaper", ratio);
+    benchgoal::report("stamp-vs-rescan", measured, "100x", ratio >= goalRatio);
     return 0;
 }
