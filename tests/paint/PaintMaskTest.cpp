@@ -242,6 +242,29 @@ TEST(PaintMaskStamp, EnormousRadiusCoversTheMaskWithoutOverflow) {
     EXPECT_EQ(mask.takeDirtyRect(), (TexelRect{0, 0, 16, 8}));
 }
 
+TEST(PaintMaskCoverage, WideAndManyRowStampsCountEveryFreshClothTexel) {
+    // Counts pile up in byte lanes: rows of thousands of texels and stamps of hundreds of
+    // rows must be summed before a lane wraps; short and long rows take different paths.
+    const struct {
+        int width, height;
+        glm::vec2 from, to;
+        float radius;
+    } cases[] = {
+        {PaintMask::maxSide, 2, {4096.0f, 1.0f}, {4096.0f, 1.0f}, 1e6f},
+        {300, 700, {-50.0f, -50.0f}, {350.0f, 750.0f}, 120.0f},
+        {1000, 1000, {500.0f, 500.0f}, {500.0f, 500.0f}, 2000.0f},
+        {100, 90, {20.0f, 45.0f}, {60.0f, 40.0f}, 36.5f}, // rows of every width up to ~110
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
+        PaintMask mask = makeMask(c.width, c.height);
+        const Expected e = reference(mask, c.from, c.to, c.radius);
+        EXPECT_EQ(mask.stampCapsule(c.from, c.to, c.radius), e.clothTexels);
+        expectMatches(mask, e);
+        EXPECT_GT(e.clothTexels, c.width * c.height / 3);
+    }
+}
+
 TEST(PaintMaskCoverage, CountsOnlyNewlyPaintedCloth) {
     PaintMask mask(4, 4);
     EXPECT_FLOAT_EQ(mask.coverage(), 0.0f);

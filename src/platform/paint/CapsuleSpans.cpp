@@ -5,12 +5,15 @@
 #include <limits>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace platform {
 
 namespace {
 
 constexpr double infinity = std::numeric_limits<double>::infinity();
-constexpr int rowBatch = 32;
 
 // Rounding for values already clamped to a small range, without a libm call per row.
 int floorInt(double v) {
@@ -82,9 +85,9 @@ CapsuleSpans::CapsuleSpans(glm::vec2 from, glm::vec2 to, float r) {
 
 bool CapsuleSpans::rows(int height, int& firstRow, int& lastRow) const {
     if (!isValid || height <= 0) return false;
-    // One spare row each side: spans() settles whether it really holds texels.
-    const double top = std::floor(std::min(ay, by) - radius - 0.5);
-    const double bottom = std::ceil(std::max(ay, by) + radius - 0.5);
+    // Rows whose centre y + 0.5 lies within the radius of the ends' y range.
+    const double top = std::ceil(std::min(ay, by) - radius - 0.5);
+    const double bottom = std::floor(std::max(ay, by) + radius - 0.5);
     if (bottom < 0.0 || top > height - 1) return false;
     firstRow = static_cast<int>(std::max(top, 0.0));
     lastRow = static_cast<int>(std::min(bottom, static_cast<double>(height - 1)));
@@ -108,46 +111,170 @@ constexpr int leftSide = 1;
 constexpr int rightSide = 2;
 } // namespace
 
-// First the analytic ends of a batch of rows (independent, so their square roots overlap),
-// then their texels.
+// The analytic ends of one row (no texel rounding) and which of them lie on a straight edge.
+template <CapsuleSpans::Shape kind>
+inline void CapsuleSpans::rowEnds(double rowY, double& left, double& right, int& edgeSides) const {
+    edgeSides = 0;
+    if constexpr (kind == Shape::Disc) {
+        const double chord = halfChord(radiusSq, rowY - ay);
+        left = ax - chord;
+        right = ax + chord;
+    } else if constexpr (kind == Shape::Horizontal) {
+        // Both discs cut the same chord; between them the band fills the row.
+        const double chord = halfChord(radiusSq, rowY - ay);
+        left = ax - chord;
+        right = bx + chord;
+    } else {
+        // Each side is on A's arc, B's arc or its edge; a disc's chord serves both sides.
+        const bool leftOnA = rowY < leftEdgeTop;
+        const bool leftOnB = rowY > leftEdgeBottom;
+        const bool rightOnA = rowY < rightEdgeTop;
+        const bool rightOnB = rowY > rightEdgeBottom;
+        const double chordA = leftOnA || rightOnA ? halfChord(radiusSq, rowY - ay) : 0.0;
+        const double chordB = leftOnB || rightOnB ? halfChord(radiusSq, rowY - by) : 0.0;
+        const double leftEdge = leftEdgeX + (rowY - leftEdgeTop) * edgeSlope;
+        const double rightEdge = rightEdgeX + (rowY - rightEdgeTop) * edgeSlope;
+        left = leftOnA ? ax - chordA : (leftOnB ? bx - chordB : leftEdge);
+        right = rightOnA ? ax + chordA : (rightOnB ? bx + chordB : rightEdge);
+        if (edgesNeedTies)
+            edgeSides = (leftOnA || leftOnB ? 0 : leftSide) | (rightOnA || rightOnB ? 0 : rightSide);
+    }
+}
+
+#if defined(__SSE2__)
+namespace {
+__m128d select(__m128d mask, __m128d ifSet, __m128d otherwise) {
+    return _mm_or_pd(_mm_and_pd(mask, ifSet), _mm_andnot_pd(mask, otherwise));
+}
+
+__m128d halfChords(__m128d radiusSq, __m128d offset) {
+    const __m128d chordSq = _mm_sub_pd(radiusSq, _mm_mul_pd(offset, offset));
+    const __m128d misses = _mm_cmplt_pd(chordSq, _mm_setzero_pd());
+    const __m128d chord = _mm_sqrt_pd(_mm_max_pd(chordSq, _mm_setzero_pd()));
+    return select(misses, _mm_set1_pd(-infinity), chord);
+}
+} // namespace
+#endif
+
+// Rows go two at a time through SSE2 where there is SSE2, lane by lane the same arithmetic as
+// rowEnds() + toTexels(), so both give identical spans (the scalar path takes an odd last row
+// and machines without SSE2). Two short passes over a batch, ends then texels, keep many rows'
+// square roots in flight at once.
 template <CapsuleSpans::Shape kind>
 void CapsuleSpans::spansOf(int firstRow, int count, int width, RowSpan* out) const {
-    double lefts[rowBatch];
-    double rights[rowBatch];
-    int edgeSides[rowBatch];
-    for (int done = 0; done < count; done += rowBatch) {
-        const int n = std::min(rowBatch, count - done);
+    int done = 0;
+#if defined(__SSE2__)
+    static_assert(sizeof(RowSpan) == 2 * sizeof(int), "spans are stored as int pairs");
+    constexpr int batch = 32; // rows, even
+    __m128d lefts[batch / 2];
+    __m128d rights[batch / 2];
+    __m128d leftOnEdges[batch / 2];
+    __m128d rightOnEdges[batch / 2];
+
+    const __m128d atA = _mm_set1_pd(ax);
+    const __m128d atB = _mm_set1_pd(bx);
+    const __m128d yA = _mm_set1_pd(ay);
+    const __m128d yB = _mm_set1_pd(by);
+    const __m128d r2 = _mm_set1_pd(radiusSq);
+    const __m128d leftTop = _mm_set1_pd(leftEdgeTop);
+    const __m128d leftBottom = _mm_set1_pd(leftEdgeBottom);
+    const __m128d rightTop = _mm_set1_pd(rightEdgeTop);
+    const __m128d rightBottom = _mm_set1_pd(rightEdgeBottom);
+    const __m128d leftX = _mm_set1_pd(leftEdgeX);
+    const __m128d rightX = _mm_set1_pd(rightEdgeX);
+    const __m128d slope = _mm_set1_pd(edgeSlope);
+    const __m128d allSet = _mm_castsi128_pd(_mm_set1_epi32(-1));
+    const __m128d edgeMask = edgesNeedTies ? allSet : _mm_setzero_pd();
+    const __m128d zero = _mm_setzero_pd();
+    const __m128d minusOne = _mm_set1_pd(-1.0);
+    const __m128d pastRight = _mm_set1_pd(width + 1.0);
+    const __m128d lastColumn = _mm_set1_pd(width - 1.0);
+    const __m128d half = _mm_set1_pd(0.5);
+    const __m128d one = _mm_set1_pd(1.0);
+    const __m128d twoTolerances = _mm_set1_pd(2.0 * tieTolerance);
+    const __m128d nearEdge = _mm_set1_pd(0.5 - tieTolerance);
+    const __m128d magnitude = _mm_castsi128_pd(_mm_set1_epi64x(0x7FFFFFFFFFFFFFFFll));
+
+    while (count - done >= 2) {
+        const int pairs = std::min(batch, count - done) / 2;
         const int row0 = firstRow + done;
-        for (int i = 0; i < n; ++i) {
-            const double rowY = row0 + i + 0.5;
+        for (int p = 0; p < pairs; ++p) {
+            const double y = row0 + 2 * p + 0.5;
+            const __m128d rowY = _mm_set_pd(y + 1.0, y);
+            const __m128d chordA = halfChords(r2, _mm_sub_pd(rowY, yA));
             if constexpr (kind == Shape::Disc) {
-                const double chord = halfChord(radiusSq, rowY - ay);
-                lefts[i] = ax - chord;
-                rights[i] = ax + chord;
-                edgeSides[i] = 0;
+                lefts[p] = _mm_sub_pd(atA, chordA);
+                rights[p] = _mm_add_pd(atA, chordA);
+                leftOnEdges[p] = rightOnEdges[p] = zero;
             } else if constexpr (kind == Shape::Horizontal) {
-                // Both discs cut the same chord; between them the band fills the row.
-                const double chord = halfChord(radiusSq, rowY - ay);
-                lefts[i] = ax - chord;
-                rights[i] = bx + chord;
-                edgeSides[i] = 0;
+                lefts[p] = _mm_sub_pd(atA, chordA);
+                rights[p] = _mm_add_pd(atB, chordA);
+                leftOnEdges[p] = rightOnEdges[p] = zero;
             } else {
-                // Each side is on A's arc, B's arc or its edge; a disc's chord serves both sides.
-                const bool leftOnA = rowY < leftEdgeTop;
-                const bool leftOnB = rowY > leftEdgeBottom;
-                const bool rightOnA = rowY < rightEdgeTop;
-                const bool rightOnB = rowY > rightEdgeBottom;
-                const double chordA = leftOnA || rightOnA ? halfChord(radiusSq, rowY - ay) : 0.0;
-                const double chordB = leftOnB || rightOnB ? halfChord(radiusSq, rowY - by) : 0.0;
-                const double leftEdge = leftEdgeX + (rowY - leftEdgeTop) * edgeSlope;
-                const double rightEdge = rightEdgeX + (rowY - rightEdgeTop) * edgeSlope;
-                lefts[i] = leftOnA ? ax - chordA : (leftOnB ? bx - chordB : leftEdge);
-                rights[i] = rightOnA ? ax + chordA : (rightOnB ? bx + chordB : rightEdge);
-                const int sides = (leftOnA || leftOnB ? 0 : leftSide) | (rightOnA || rightOnB ? 0 : rightSide);
-                edgeSides[i] = edgesNeedTies ? sides : 0;
+                const __m128d chordB = halfChords(r2, _mm_sub_pd(rowY, yB));
+                const __m128d leftOnA = _mm_cmplt_pd(rowY, leftTop);
+                const __m128d leftOnB = _mm_cmpgt_pd(rowY, leftBottom);
+                const __m128d rightOnA = _mm_cmplt_pd(rowY, rightTop);
+                const __m128d rightOnB = _mm_cmpgt_pd(rowY, rightBottom);
+                const __m128d leftEdge = _mm_add_pd(leftX, _mm_mul_pd(_mm_sub_pd(rowY, leftTop), slope));
+                const __m128d rightEdge = _mm_add_pd(rightX, _mm_mul_pd(_mm_sub_pd(rowY, rightTop), slope));
+                lefts[p] = select(leftOnA, _mm_sub_pd(atA, chordA), select(leftOnB, _mm_sub_pd(atB, chordB), leftEdge));
+                rights[p] =
+                    select(rightOnA, _mm_add_pd(atA, chordA), select(rightOnB, _mm_add_pd(atB, chordB), rightEdge));
+                leftOnEdges[p] = _mm_andnot_pd(_mm_or_pd(leftOnA, leftOnB), edgeMask);
+                rightOnEdges[p] = _mm_andnot_pd(_mm_or_pd(rightOnA, rightOnB), edgeMask);
             }
         }
-        for (int i = 0; i < n; ++i) out[done + i] = toTexels(row0 + i, lefts[i], rights[i], width, edgeSides[i]);
+        for (int p = 0; p < pairs; ++p) {
+            const __m128d left = lefts[p];
+            const __m128d right = rights[p];
+            const __m128d leftOnEdge = leftOnEdges[p];
+            const __m128d rightOnEdge = rightOnEdges[p];
+            const __m128d slack = _mm_and_pd(_mm_or_pd(leftOnEdge, rightOnEdge), twoTolerances);
+            const __m128d empty = _mm_or_pd(_mm_cmpgt_pd(left, _mm_add_pd(right, slack)),
+                                            _mm_or_pd(_mm_cmplt_pd(right, minusOne), _mm_cmpgt_pd(left, pastRight)));
+            // The outer clamps only matter for empty rows, whose numbers are dropped anyway.
+            const __m128d clampedLeft = _mm_min_pd(_mm_max_pd(left, minusOne), pastRight);
+            const __m128d clampedRight = _mm_max_pd(_mm_min_pd(right, pastRight), minusOne);
+            const __m128d loFrom = _mm_sub_pd(clampedLeft, half);
+            const __m128d hiFrom = _mm_sub_pd(clampedRight, half);
+            const __m128d loTrunc = _mm_cvtepi32_pd(_mm_cvttpd_epi32(loFrom));
+            const __m128d hiTrunc = _mm_cvtepi32_pd(_mm_cvttpd_epi32(hiFrom));
+            const __m128d lo = _mm_add_pd(loTrunc, _mm_and_pd(_mm_cmplt_pd(loTrunc, loFrom), one));
+            const __m128d hi = _mm_sub_pd(hiTrunc, _mm_and_pd(_mm_cmpgt_pd(hiTrunc, hiFrom), one));
+            const __m128d first = _mm_andnot_pd(empty, _mm_max_pd(lo, zero));
+            const __m128d last = select(empty, minusOne, _mm_min_pd(hi, lastColumn));
+            RowSpan* pair = out + done + 2 * p;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pair),
+                             _mm_unpacklo_epi32(_mm_cvttpd_epi32(first), _mm_cvttpd_epi32(last)));
+
+            if constexpr (kind == Shape::Edges) {
+                const __m128d leftOffset =
+                    _mm_and_pd(_mm_sub_pd(_mm_sub_pd(_mm_add_pd(lo, half), clampedLeft), half), magnitude);
+                const __m128d rightOffset =
+                    _mm_and_pd(_mm_sub_pd(_mm_sub_pd(clampedRight, _mm_add_pd(hi, half)), half), magnitude);
+                const int nearLeft =
+                    _mm_movemask_pd(_mm_andnot_pd(empty, _mm_and_pd(leftOnEdge, _mm_cmpgt_pd(leftOffset, nearEdge))));
+                const int nearRight = _mm_movemask_pd(
+                    _mm_andnot_pd(empty, _mm_and_pd(rightOnEdge, _mm_cmpgt_pd(rightOffset, nearEdge))));
+                if ((nearLeft | nearRight) != 0) [[unlikely]] {
+                    for (int lane = 0; lane < 2; ++lane) {
+                        const int sides =
+                            ((nearLeft >> lane) & 1 ? leftSide : 0) | ((nearRight >> lane) & 1 ? rightSide : 0);
+                        if (sides != 0) settleTies(row0 + 2 * p + lane, width, sides, pair[lane]);
+                    }
+                }
+            }
+        }
+        done += 2 * pairs;
+    }
+#endif
+    for (; done < count; ++done) {
+        double left = 0.0;
+        double right = 0.0;
+        int edgeSides = 0;
+        rowEnds<kind>(firstRow + done + 0.5, left, right, edgeSides);
+        out[done] = toTexels(firstRow + done, left, right, width, edgeSides);
     }
 }
 

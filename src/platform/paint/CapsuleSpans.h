@@ -46,6 +46,8 @@ private:
 
     template <Shape shape>
     void spansOf(int firstRow, int count, int width, RowSpan* out) const;
+    template <Shape shape>
+    void rowEnds(double rowY, double& left, double& right, int& edgeSides) const;
     RowSpan toTexels(int row, double left, double right, int width, int edgeSides) const;
     void settleTies(int row, int width, int edgeSides, RowSpan& span) const;
 

@@ -46,15 +46,28 @@ constexpr std::uint8_t firstLanes[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xF
 // Paints row spans and counts the fresh cloth in them. Relies on the stored forms: paint bytes
 // are 0 or 0xFF and cloth bytes 0 or 1, so ~paint & cloth is 1 exactly for fresh cloth, and
 // the counts pile up in byte lanes, summed only when a lane could pass 255.
-// The last vector of a span may reach past it (the buffers are padded for that); every vector
-// only ORs in the span's lanes, so bytes beyond keep their value.
+// Vectors may reach past a span (the buffers are padded for that); every vector only ORs in
+// the span's lanes, so bytes beyond keep their value.
 class SpanPainter {
 public:
     /// Paints bytes [0, count); true when any of them was unpainted.
     bool paint(std::uint8_t* paintBytes, const std::uint8_t* clothBytes, int count) {
         Bytes16 fresh{};
+        if (count <= 64) {
+            // An iron-sized span: four vectors, the unused ones masked off, no branches.
+            reserve(4);
+            for (int i = 0; i < 64; i += 16) {
+                const Bytes16 inSpan = load16(firstLanes + 16 - std::clamp(count - i, 0, 16));
+                const Bytes16 old = load16(paintBytes + i);
+                const Bytes16 unpainted = ~old & inSpan;
+                fresh |= unpainted;
+                addedLanes += unpainted & load16(clothBytes + i);
+                store16(paintBytes + i, old | inSpan);
+            }
+            return anyLane(fresh);
+        }
         for (int i = 0; i < count; i += 16) {
-            if (--budget < 0) flush();
+            reserve(1);
             const Bytes16 inSpan = load16(firstLanes + 16 - std::min(count - i, 16));
             const Bytes16 old = load16(paintBytes + i);
             const Bytes16 unpainted = ~old & inSpan;
@@ -72,14 +85,20 @@ public:
     }
 
 private:
+    // A lane gains at most 1 per vector: sum before any lane could pass 255.
+    void reserve(int vectors) {
+        if (vectorsInLanes + vectors > 255) flush();
+        vectorsInLanes += vectors;
+    }
+
     void flush() {
         total += sumLanes(addedLanes);
         addedLanes = Bytes16{};
-        budget = 254;
+        vectorsInLanes = 0;
     }
 
     Bytes16 addedLanes{};
-    int budget = 255;
+    int vectorsInLanes = 0;
     int total = 0;
 };
 
