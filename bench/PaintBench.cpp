@@ -114,31 +114,39 @@ void fullRescan(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(mask.countPaintedClothByRescan());
 }
 
-BENCHMARK(stampAndCoverage)->Unit(benchmark::kNanosecond);
-BENCHMARK(fullRescan)->Unit(benchmark::kNanosecond);
+// Repeated, and judged by the medians: other work on the machine slows single runs by a lot.
+BENCHMARK(stampAndCoverage)->Unit(benchmark::kNanosecond)->Repetitions(5)->DisplayAggregatesOnly(true);
+BENCHMARK(fullRescan)->Unit(benchmark::kNanosecond)->Repetitions(5)->DisplayAggregatesOnly(true);
 
-// Keeps each benchmark's mean time per iteration (ns) as the console reporter prints it.
+// Keeps each benchmark's time per iteration (ns): the median over repetitions where there is
+// one, otherwise the mean of its runs.
 class GoalReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+            if (run.error_occurred) continue;
             Sample& sample = samples[run.run_name.function_name];
-            sample.total += run.GetAdjustedRealTime();
-            ++sample.count;
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                sample.median = run.GetAdjustedRealTime();
+            } else if (run.run_type == Run::RT_Iteration) {
+                sample.total += run.GetAdjustedRealTime();
+                ++sample.count;
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
-    /// Mean nanoseconds per iteration, or a negative value when the benchmark did not run.
-    double meanNanoseconds(const std::string& name) const {
+    /// Nanoseconds per iteration, or a negative value when the benchmark did not run.
+    double nanoseconds(const std::string& name) const {
         const auto found = samples.find(name);
-        if (found == samples.end() || found->second.count == 0) return -1.0;
-        return found->second.total / found->second.count;
+        if (found == samples.end()) return -1.0;
+        if (found->second.median > 0.0) return found->second.median;
+        return found->second.count > 0 ? found->second.total / found->second.count : -1.0;
     }
 
 private:
     struct Sample {
+        double median = -1.0;
         double total = 0.0;
         int count = 0;
     };
@@ -154,8 +162,8 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    double stampNs = reporter.meanNanoseconds("stampAndCoverage");
-    double rescanNs = reporter.meanNanoseconds("fullRescan");
+    double stampNs = reporter.nanoseconds("stampAndCoverage");
+    double rescanNs = reporter.nanoseconds("fullRescan");
     // A filter may have left a benchmark out: time it here so the goal still comes from this run.
     if (stampNs <= 0.0) {
         StampLoop loop;

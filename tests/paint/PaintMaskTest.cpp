@@ -265,6 +265,28 @@ TEST(PaintMaskCoverage, WideAndManyRowStampsCountEveryFreshClothTexel) {
     }
 }
 
+TEST(PaintMaskCoverage, EverySpanWidthPaintsAndCountsExactlyItsTexels) {
+    // Spans are painted 16 texels at a time with the tail masked: each width must stop on
+    // its last texel, whatever the alignment.
+    for (int start = 0; start < 3; ++start) {
+        for (int width = 1; width <= 140; ++width) {
+            SCOPED_TRACE(testing::Message() << "span " << start << " + " << width);
+            PaintMask mask = makeMask(160, 3);
+            mask.stampDisc({start + 0.5f, 0.5f}, 0.0f); // the row above, painted already
+            const glm::vec2 from{start + 0.5f, 1.5f};
+            const glm::vec2 to{start + width - 0.5f, 1.5f};
+            const Expected e = reference(mask, from, to, 0.0f);
+            ASSERT_EQ(e.texels, width);
+            EXPECT_EQ(mask.stampCapsule(from, to, 0.0f), e.clothTexels);
+            EXPECT_EQ(mask.paintedClothTexels(), e.clothTexels + (mask.isCloth(start, 0) ? 1 : 0));
+            EXPECT_EQ(mask.countPaintedClothByRescan(), mask.paintedClothTexels());
+            for (int x = 0; x < mask.width(); ++x) {
+                ASSERT_EQ(mask.isPainted(x, 1), x >= start && x < start + width) << "texel " << x;
+            }
+        }
+    }
+}
+
 TEST(PaintMaskCoverage, CountsOnlyNewlyPaintedCloth) {
     PaintMask mask(4, 4);
     EXPECT_FLOAT_EQ(mask.coverage(), 0.0f);

@@ -4,12 +4,13 @@
 // Contract:
 // - Texel (x, y) is inside when its centre (x + 0.5, y + 0.5) lies within `radius` of the
 //   segment from..to (distance equal to the radius counts as inside). contains() is that rule,
-//   and span() returns exactly the texels of a row for which it holds.
+//   and spans() returns exactly the texels of each row for which it holds.
 // - Exact for coordinates and radius with a few fractional bits (e.g. multiples of 1/64 texel,
 //   as the tests use); with arbitrary floats a centre within ~1e-9 texel of the rim may fall
 //   either way.
 // - A stamp with a non-finite coordinate, or a negative or non-finite radius, is empty.
-// - Cost: O(1) per row (two sqrt); no per-texel work. Plain value, any thread.
+// - Cost: O(1) per row (at most two square roots), two rows at a time with SSE2; no work per
+//   texel. Plain value, any thread.
 
 #include <glm/vec2.hpp>
 
@@ -32,7 +33,7 @@ public:
         int last = -1;
     };
     /// The texels inside the capsule of rows firstRow .. firstRow + count - 1, clipped to
-    /// columns 0..width-1, into out[0 .. count-1]. A row outside the grid is simply empty.
+    /// columns 0..width-1, into out[0 .. count-1]. Rows are not clipped: take them from rows().
     void spans(int firstRow, int count, int width, RowSpan* out) const;
 
     /// The rule itself, for any texel (also outside a grid).

@@ -52,28 +52,15 @@ class SpanPainter {
 public:
     /// Paints bytes [0, count); true when any of them was unpainted.
     bool paint(std::uint8_t* paintBytes, const std::uint8_t* clothBytes, int count) {
+        // Iron-sized spans take a fixed number of vectors, the unused lanes masked off, so the
+        // rows of one stamp run without loop exits to mispredict.
+        if (count <= 32) return paintVectors<2>(paintBytes, clothBytes, count);
+        if (count <= 48) return paintVectors<3>(paintBytes, clothBytes, count);
+        if (count <= 64) return paintVectors<4>(paintBytes, clothBytes, count);
         Bytes16 fresh{};
-        if (count <= 64) {
-            // An iron-sized span: four vectors, the unused ones masked off, no branches.
-            reserve(4);
-            for (int i = 0; i < 64; i += 16) {
-                const Bytes16 inSpan = load16(firstLanes + 16 - std::clamp(count - i, 0, 16));
-                const Bytes16 old = load16(paintBytes + i);
-                const Bytes16 unpainted = ~old & inSpan;
-                fresh |= unpainted;
-                addedLanes += unpainted & load16(clothBytes + i);
-                store16(paintBytes + i, old | inSpan);
-            }
-            return anyLane(fresh);
-        }
         for (int i = 0; i < count; i += 16) {
             reserve(1);
-            const Bytes16 inSpan = load16(firstLanes + 16 - std::min(count - i, 16));
-            const Bytes16 old = load16(paintBytes + i);
-            const Bytes16 unpainted = ~old & inSpan;
-            fresh |= unpainted;
-            addedLanes += unpainted & load16(clothBytes + i);
-            store16(paintBytes + i, old | inSpan);
+            fresh |= paintVector(paintBytes + i, clothBytes + i, count - i);
         }
         return anyLane(fresh);
     }
@@ -85,6 +72,24 @@ public:
     }
 
 private:
+    template <int vectors>
+    bool paintVectors(std::uint8_t* paintBytes, const std::uint8_t* clothBytes, int count) {
+        reserve(vectors);
+        Bytes16 fresh{};
+        for (int i = 0; i < vectors * 16; i += 16) fresh |= paintVector(paintBytes + i, clothBytes + i, count - i);
+        return anyLane(fresh);
+    }
+
+    // Paints the first `remaining` lanes (all 16 when more); returns the lanes that were unpainted.
+    Bytes16 paintVector(std::uint8_t* paintBytes, const std::uint8_t* clothBytes, int remaining) {
+        const Bytes16 inSpan = load16(firstLanes + 16 - std::clamp(remaining, 0, 16));
+        const Bytes16 old = load16(paintBytes);
+        const Bytes16 unpainted = ~old & inSpan;
+        addedLanes += unpainted & load16(clothBytes);
+        store16(paintBytes, old | inSpan);
+        return unpainted;
+    }
+
     // A lane gains at most 1 per vector: sum before any lane could pass 255.
     void reserve(int vectors) {
         if (vectorsInLanes + vectors > 255) flush();
