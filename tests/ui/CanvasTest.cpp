@@ -81,7 +81,7 @@ TEST_F(CanvasTest, AnchorWithoutACanvasWarnsOnce) {
 
 TEST_F(CanvasTest, DrawListHoldsWhatBackendsNeed) {
     Canvas& hud = canvas("hud");
-    auto picture = std::make_shared<Sprite>(Sprite{"shirt", nullptr, {200, 100}});
+    auto picture = std::make_shared<Sprite>(std::make_shared<Texture>(200, 100));
     auto& photo = widget(hud, "photo", {0, 0}, {400, 400});
     photo.sprite = picture;
     photo.preserveAspect = true;

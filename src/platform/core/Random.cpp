@@ -1,10 +1,20 @@
 #include "platform/core/Random.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace platform {
 
 float Random::value() {
     // 2^32 - 1 as the divisor makes both 0 and 1 reachable.
     return static_cast<float>(static_cast<double>(generator()) / 4294967295.0);
+}
+
+Vec3 Random::onUnitSphere() {
+    const float z = range(-1.f, 1.f);
+    const float phi = range(0.f, glm::two_pi<float>());
+    const float r = std::sqrt(std::max(0.f, 1.f - z * z));
+    return {r * std::cos(phi), r * std::sin(phi), z};
 }
 
 float Random::range(float min, float max) {

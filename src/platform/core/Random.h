@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <random>
 
+#include "platform/core/Math.h"
+
 namespace platform {
 
 class Random {
@@ -19,6 +21,8 @@ public:
     int range(int min, int maxExclusive);
     /// A float in [0, 1].
     float value();
+    /// A direction drawn uniformly over the unit sphere.
+    Vec3 onUnitSphere();
 
 private:
     std::mt19937 generator;

@@ -30,6 +30,7 @@
 #include "platform/input/Input.h"
 #include "platform/store/Store.h"
 #include "platform/services/Services.h"
+#include "platform/render/RenderSettings.h" // render module
 
 namespace platform {
 
@@ -69,6 +70,7 @@ public:
     Services& services() { return platformServices; } // services module
     /// [ui] Pointer delivery to UI elements and UI layout (include platform/ui/EventSystem.h).
     EventSystem& events() { return *eventSystem; }
+    RenderSettings& renderSettings() { return renderSet; } // render module: fog and ambient
     const EngineSettings& settings() const { return config; }
 
     /// Runs one frame of `dt` seconds (see the order above).
@@ -84,6 +86,7 @@ private:
     Random rng;
     Input inputState;
     Scheduler sched;
+    RenderSettings renderSet; // render module
     std::unique_ptr<Scene> world;
     std::unique_ptr<SceneManager> sceneManager;
     std::filesystem::path dataDir;

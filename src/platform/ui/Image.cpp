@@ -9,10 +9,10 @@ namespace platform {
 void Image::drawnRect(Vec2& lo, Vec2& hi) const {
     lo = localMin();
     hi = localMax();
-    if (!preserveAspect || !sprite || !(sprite->size.x > 0.f) || !(sprite->size.y > 0.f)) return;
+    if (!preserveAspect || !sprite || !(sprite->size().x > 0.f) || !(sprite->size().y > 0.f)) return;
     const Vec2 box = hi - lo;
     if (box.x == 0.f || box.y == 0.f) return;
-    const float pictureAspect = sprite->size.x / sprite->size.y;
+    const float pictureAspect = sprite->size().x / sprite->size().y;
     Vec2 fitted = box;
     if (std::abs(box.x / box.y) > pictureAspect)
         fitted.x = std::copysign(std::abs(box.y) * pictureAspect, box.x);

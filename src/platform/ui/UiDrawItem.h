@@ -15,7 +15,7 @@ namespace platform {
 
 class Canvas;
 class Graphic;
-struct Sprite;
+class Sprite;
 
 enum class UiDrawKind : std::uint8_t {
     /// A rectangle, textured with `sprite` when there is one.

@@ -1,0 +1,133 @@
+// Particle emission rates, bursts, stopping and the live-particle cap, through real frames.
+#include <gtest/gtest.h>
+
+#include "backends/headless/HeadlessRuntime.h"
+#include "platform/core/SceneObject.h"
+#include "platform/render/ParticleSystem.h"
+#include "support/TestSupport.h"
+
+using namespace platform;
+
+namespace {
+
+struct Particles : ::testing::Test {
+    HeadlessRuntime rt{testsupport::quietSettings()}; // 60 frames a second
+    ParticleSystem* ps = nullptr;
+
+    // Long-lived particles, so the count is exactly what was emitted.
+    ParticleSystem& make(const std::function<void(ParticleSettings&)>& tweak) {
+        Scene::Build build(rt.engine().scene());
+        ps = &rt.engine().scene().createObject("steam").addComponent<ParticleSystem>();
+        ParticleSettings& s = ps->settings();
+        s.startLifetime = {100.f, 100.f};
+        s.duration = 100.f;
+        s.startSpeed = {1.f, 2.f};
+        tweak(s);
+        return *ps;
+    }
+};
+
+TEST_F(Particles, EmitsAtItsRateAndTheRateCanChangeWhilePlaying) {
+    make([](ParticleSettings& s) { s.emissionRate = 10.f; });
+    EXPECT_TRUE(ps->isPlaying()) << "plays on awake";
+    rt.step(60);
+    EXPECT_GE(ps->particleCount(), 9u);
+    EXPECT_LE(ps->particleCount(), 11u);
+    rt.step(60);
+    EXPECT_GE(ps->particleCount(), 19u);
+    EXPECT_LE(ps->particleCount(), 21u);
+
+    ps->settings().emissionRate = 60.f;
+    const std::size_t before = ps->particleCount();
+    rt.step(30);
+    EXPECT_GE(ps->particleCount(), before + 29);
+    EXPECT_LE(ps->particleCount(), before + 31);
+}
+
+TEST_F(Particles, StopEndsEmissionButLiveParticlesKeepMoving) {
+    make([](ParticleSettings& s) { s.emissionRate = 30.f; });
+    rt.step(30);
+    ps->stop();
+    EXPECT_FALSE(ps->isEmitting());
+    EXPECT_FALSE(ps->isPlaying());
+    const std::size_t count = ps->particleCount();
+    ASSERT_GT(count, 0u);
+    const Vec3 first = ps->particles().front().position;
+    rt.step(60);
+    EXPECT_EQ(ps->particleCount(), count);
+    EXPECT_NE(ps->particles().front().position, first);
+
+    ps->clear();
+    EXPECT_EQ(ps->particleCount(), 0u);
+    ps->play();
+    rt.step(60);
+    EXPECT_GE(ps->particleCount(), 29u) << "play starts emitting again";
+}
+
+TEST_F(Particles, BurstsFireAtPlayAndEachLoopWithinTheCap) {
+    make([](ParticleSettings& s) {
+        s.emissionRate = 0.f;
+        s.duration = 1.f;
+        s.bursts = {{0.f, 25}};
+        s.maxParticles = 60;
+    });
+    EXPECT_EQ(ps->particleCount(), 0u) << "the burst waits for the first update";
+    rt.step();
+    EXPECT_EQ(ps->particleCount(), 25u);
+    rt.step(58);
+    EXPECT_EQ(ps->particleCount(), 25u);
+    rt.step(3); // past the 1 s loop
+    EXPECT_EQ(ps->particleCount(), 50u);
+    rt.runFor(1.5f);
+    EXPECT_EQ(ps->particleCount(), 60u) << "never beyond maxParticles";
+
+    // A frame long enough to span several cycles fires each cycle's burst.
+    ps->stop();
+    ps->clear();
+    ps->settings().maxParticles = 1000;
+    ps->play();
+    rt.engine().time().setMaximumDeltaTime(10.f);
+    rt.setFrameSeconds(3.5f);
+    rt.step();
+    EXPECT_EQ(ps->particleCount(), 100u) << "cycles starting at 0, 1, 2 and 3 s";
+}
+
+TEST_F(Particles, NonLoopingSystemFinishesWhenItsLastParticleDies) {
+    make([](ParticleSettings& s) {
+        s.looping = false;
+        s.duration = 0.5f;
+        s.emissionRate = 20.f;
+        s.startLifetime = {1.f, 1.f};
+    });
+    rt.runFor(0.6f);
+    EXPECT_FALSE(ps->isEmitting());
+    EXPECT_TRUE(ps->isPlaying()) << "its particles are still alive";
+    EXPECT_GE(ps->particleCount(), 9u);
+    EXPECT_LE(ps->particleCount(), 11u);
+    rt.runFor(1.f);
+    EXPECT_EQ(ps->particleCount(), 0u);
+    EXPECT_FALSE(ps->isPlaying());
+}
+
+TEST_F(Particles, WorldParticlesFallUnderGravityAndStayBehindTheEmitter) {
+    make([](ParticleSettings& s) {
+        s.emissionRate = 0.f;
+        s.startSpeed = {0.f, 0.f};
+        s.gravity = {0.f, -10.f, 0.f};
+        s.simulationSpace = SimulationSpace::World;
+        s.startColor = {Color::hex(0xFF0000), Color::hex(0xFF0000)};
+    });
+    ps->transform().setPosition({5, 0, 0});
+    ps->emit(1);
+    ASSERT_EQ(ps->particleCount(), 1u);
+    EXPECT_EQ(ps->particles()[0].color, Color::hex(0xFF0000));
+    ps->transform().setPosition({-5, 0, 0});
+    rt.step(60);
+    const Particle& p = ps->particles()[0];
+    EXPECT_NEAR(p.velocity.y, -10.f, 1e-3f);
+    EXPECT_NEAR(p.position.y, -5.f, 0.1f); // semi-implicit steps land a little below 1/2 g t^2
+    EXPECT_NEAR(p.position.x, 5.f, 1e-4f) << "world particles do not follow the emitter";
+    EXPECT_NEAR(p.age, 1.f, 1e-3f);
+}
+
+} // namespace
