@@ -130,6 +130,51 @@ TEST_F(PaintScene, IronPaintsItsPathAsCapsulesBetweenUpdatesAndLiftingLeavesNoSt
     EXPECT_EQ(iron->lastPaintedTexels(), 0);
 }
 
+// The garment's mask texture, as the renderer reads it: red 255 exactly where painted.
+void expectTextureShowsMask(const PaintableTexture& paintable) {
+    const Texture& texture = *paintable.texture();
+    const PaintMask& mask = paintable.mask();
+    ASSERT_EQ(texture.width(), mask.width());
+    ASSERT_EQ(texture.height(), mask.height());
+    int wrong = 0;
+    for (int y = 0; y < mask.height(); ++y)
+        for (int x = 0; x < mask.width(); ++x)
+            if ((texture.pixel(x, y).r == 255) != mask.isPainted(x, y)) ++wrong;
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST_F(PaintScene, MaskTextureFollowsThePaintAndRewritesOnlyWhatChanged) {
+    const std::shared_ptr<Texture> texture = shirt->texture();
+    texture->takeDirtyRect();
+    ironObject->transform().setPosition({0.0f, 0.2f, 0.0f}); // texel (32, 16)
+    iron->setEnabled(true);
+    rt.step();
+    expectTextureShowsMask(*shirt);
+    EXPECT_EQ(texture->pixel(32, 16), PaintableTexture::paintedPixel);
+    EXPECT_EQ(texture->pixel(0, 0), PaintableTexture::unpaintedPixel);
+    EXPECT_EQ(texture->takeDirtyRect(), (PixelRect{28, 12, 8, 8})); // centres within 4 texels
+
+    // Ironing where it is already smooth leaves the texture alone: nothing to upload.
+    const auto version = texture->version();
+    rt.step();
+    EXPECT_EQ(texture->version(), version);
+    EXPECT_FALSE(texture->dirtyRect().has_value());
+
+    // Straight edits of the mask reach the texture by the next update; a clear at once.
+    iron->setEnabled(false);
+    shirt->mask().stampDisc({5.5f, 5.5f}, 1.0f);
+    rt.step();
+    expectTextureShowsMask(*shirt);
+    shirt->clearPaint();
+    expectTextureShowsMask(*shirt);
+    EXPECT_EQ(shirt->mask().paintedClothTexels(), 0);
+
+    // A new size keeps the texture object the materials hold.
+    shirt->setTextureSize(32, 16);
+    EXPECT_EQ(shirt->texture(), texture);
+    expectTextureShowsMask(*shirt);
+}
+
 TEST_F(PaintScene, OnlyEnabledGarmentsActiveInTheHierarchyArePainted) {
     PaintableTexture* trousers;
     SceneObject* folder;

@@ -16,7 +16,13 @@ bool isFinite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::
 bool isFinite(Vec2 v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 } // namespace
 
-PaintableTexture::PaintableTexture() : paint(defaultTextureSize, defaultTextureSize) {}
+PaintableTexture::PaintableTexture()
+    : paint(defaultTextureSize, defaultTextureSize),
+      maskTexture(std::make_shared<Texture>(defaultTextureSize, defaultTextureSize, unpaintedPixel)) {
+    maskTexture->setName("paint mask");
+    maskTexture->setWrap(TextureWrap::Clamp);
+    paint.takeDirtyRect();
+}
 
 PaintableTexture::~PaintableTexture() {
     if (reg) reg->unlink(*this);
@@ -32,6 +38,27 @@ void PaintableTexture::setTextureSize(int width, int height) {
                              ", using " + std::to_string(w) + "x" + std::to_string(h));
     }
     paint = PaintMask(w, h);
+    paint.takeDirtyRect();
+    maskTexture->resize(w, h, unpaintedPixel);
+}
+
+void PaintableTexture::clearPaint() {
+    paint.clearPaint();
+    syncTexture();
+}
+
+void PaintableTexture::syncTexture() {
+    const TexelRect changed = paint.takeDirtyRect();
+    if (changed.empty()) return;
+    changedPixels.resize(static_cast<std::size_t>(changed.width) * static_cast<std::size_t>(changed.height));
+    const std::span<const std::uint8_t> texels = paint.paintTexels();
+    std::size_t out = 0;
+    for (int y = changed.y; y < changed.bottom(); ++y) {
+        const std::size_t row = static_cast<std::size_t>(y) * static_cast<std::size_t>(paint.width());
+        for (int x = changed.x; x < changed.right(); ++x)
+            changedPixels[out++] = texels[row + static_cast<std::size_t>(x)] != 0 ? paintedPixel : unpaintedPixel;
+    }
+    maskTexture->setPixels({changed.x, changed.y, changed.width, changed.height}, changedPixels);
 }
 
 bool PaintableTexture::setUvArea(Vec2 localMin, Vec2 localMax) {
@@ -103,7 +130,9 @@ int PaintableTexture::paintWorldStroke(const Vec3& from, const Vec3& to, float w
     const float radius = worldLengthToTexels(worldRadius);
     if (!(radius > 0.0f) && worldRadius > 0.0f) return 0; // squashed flat: nothing to paint on
     // A bad mapping comes out as NaN texels, which the mask refuses.
-    return paint.stampCapsule(localToTexel(localFrom), localToTexel(localTo), radius);
+    const int painted = paint.stampCapsule(localToTexel(localFrom), localToTexel(localTo), radius);
+    syncTexture();
+    return painted;
 }
 
 void PaintableTexture::watch(ColorCounter& counter) {

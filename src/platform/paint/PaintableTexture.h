@@ -10,16 +10,21 @@
 // - A world length becomes texels by the garment's texel scale along local x and along local
 //   z, averaged: exact for uniform texel density, a fair brush size for slightly stretched UVs.
 // - While enabled and active in the hierarchy it is in its registry's paintables().
-// - The renderer reads mask(): paintTexels() (8-bit, row-major, v = 0 first), revision() to
-//   notice changes and takeDirtyRect() to upload only what changed.
+// - texture() is the mask as the renderer wants it (Material::setPaintMask): red 255 where
+//   painted, 0 where not; texture row 0 is v = 0, like the mask, so uv space lines up. It is
+//   brought up to date after every stroke, and every update for changes made straight to
+//   mask(); only the changed part is rewritten, so the backend uploads only that. The
+//   mask's own dirty rectangle feeds the texture: take changes from the texture, not mask().
 // - Main thread only.
 
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/paint/PaintMask.h"
+#include "platform/render/Texture.h"
 
 namespace platform {
 
@@ -33,7 +38,12 @@ public:
     PaintableTexture();
     ~PaintableTexture() override;
 
-    /// Replaces the mask with a fresh one of width x height texels (all cloth, unpainted).
+    /// Texture pixels for painted and unpainted texels.
+    static constexpr Rgba8 paintedPixel{255, 255, 255, 255};
+    static constexpr Rgba8 unpaintedPixel{0, 0, 0, 255};
+
+    /// Replaces the mask with a fresh one of width x height texels (all cloth, unpainted) and
+    /// resizes texture() to match (the same texture object, so materials keep it).
     /// A size outside 1..PaintMask::maxSide is reported to the log and clamped.
     void setTextureSize(int width, int height);
     /// The local (x, z) rectangle that UV 0..1 covers. Returns false and keeps the old area
@@ -48,6 +58,12 @@ public:
 
     PaintMask& mask() { return paint; }
     const PaintMask& mask() const { return paint; }
+    /// The mask for the renderer; see the contract.
+    const std::shared_ptr<Texture>& texture() const { return maskTexture; }
+    /// Unpaints the garment (a new round), texture included.
+    void clearPaint();
+    /// Brings texture() up to date with mask() now (strokes and update() do it themselves).
+    void syncTexture();
 
     /// Where a world point lands in texel space (not clipped to the mask); nullopt when the
     /// garment's transform cannot be inverted (a zero scale) or the point is not finite.
@@ -60,6 +76,7 @@ public:
 
     void onEnable() override;
     void onDisable() override;
+    void update() override { syncTexture(); }
 
 private:
     friend class PaintRegistry;
@@ -70,6 +87,8 @@ private:
     Vec2 localToTexel(const Vec3& local) const;
 
     PaintMask paint;
+    std::shared_ptr<Texture> maskTexture;
+    std::vector<Rgba8> changedPixels; // reused between syncs
     Vec2 areaMin{-0.5f, -0.5f};
     Vec2 areaMax{0.5f, 0.5f};
     PaintRegistry* reg = nullptr;
