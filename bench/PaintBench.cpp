@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr int maskSide = 1024;
@@ -122,6 +124,9 @@ BENCHMARK(fullRescan)->Unit(benchmark::kNanosecond)->Repetitions(5)->DisplayAggr
 // one, otherwise the mean of its runs.
 class GoalReporter : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal, so a log or a pipe gets a clean goal line.
+    GoalReporter() : ConsoleReporter(::isatty(::fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.error_occurred) continue;
