@@ -3,8 +3,8 @@
 //
 // Contract: `createObject`/`instantiate` make objects; `destroy` is deferred to the end of
 // the frame (`flushDestroyed`), when onDisable/onDestroy run, observers hear of it (tweens,
-// physics bodies and paint registrations die with the object), routines and delayed calls
-// are cancelled and the memory goes. Objects and components created inside a Build get
+// UI presses, pool instances and skinned bones let go of the object), routines and delayed
+// calls are cancelled and the memory goes. Objects and components created inside a Build get
 // awake/onEnable only when the outermost Build ends. The Engine calls the frame phases.
 // Main thread only.
 
