@@ -8,15 +8,13 @@
 
 #include "platform/core/Transform.h"
 #include "platform/tween/TweenManager.h"
+#include "platform/tween/TweenValue.h"
 
 namespace platform {
 
 namespace {
 
-Vec4 pack(float f) { return {f, 0.f, 0.f, 0.f}; }
-Vec4 pack(const Vec3& v) { return {v, 0.f}; }
-Vec4 pack(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
-Vec4 pack(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+using tweenValue::pack;
 
 Quat toQuat(const Vec4& v) {
     Quat q;

@@ -1,4 +1,5 @@
 #include "platform/tween/TweenManager.h"
+#include "platform/tween/TweenValue.h"
 
 #include <algorithm>
 #include <cassert>
@@ -12,10 +13,7 @@ namespace platform {
 
 namespace {
 
-Vec4 pack(float f) { return {f, 0.f, 0.f, 0.f}; }
-Vec4 pack(const Vec3& v) { return {v, 0.f}; }
-Vec4 pack(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
-Vec4 pack(const Color& c) { return {c.r, c.g, c.b, c.a}; }
+using tweenValue::pack;
 
 template <class Fn>
 void (*eraseType(Fn fn))() {
@@ -165,44 +163,36 @@ Tween& TweenManager::scale(Transform& transform, float uniform, float seconds) {
     return scale(transform, Vec3(uniform), seconds);
 }
 
+template <class T>
+Tween& TweenManager::makeProperty(Tween::Channel channel, void* target, SceneObject* owner, TweenProperty<T> property,
+                                  const Vec4& end, float seconds) {
+    assert(property.set && "a property tween needs a setter");
+    Tween& t = make(channel, Tween::Motion::Lerp, target, owner, seconds);
+    t.setter = property.set ? eraseType(property.set) : eraseType(&ignoreValue<T>);
+    t.getter = property.get ? eraseType(property.get) : nullptr;
+    t.endValue = end;
+    return t;
+}
+
 Tween& TweenManager::to(void* target, SceneObject* owner, TweenProperty<float> property, float end, float seconds) {
-    assert(property.set && "a property tween needs a setter");
-    Tween& t = make(Tween::Channel::FloatProperty, Tween::Motion::Lerp, target, owner, seconds);
-    t.setter = property.set ? eraseType(property.set) : eraseType(&ignoreValue<float>);
-    t.getter = property.get ? eraseType(property.get) : nullptr;
-    t.endValue = pack(end);
-    return t;
+    return makeProperty(Tween::Channel::FloatProperty, target, owner, property, pack(end), seconds);
 }
 
-Tween& TweenManager::to(void* target, SceneObject* owner, TweenProperty<Vec3> property, const Vec3& end,
-                        float seconds) {
-    assert(property.set && "a property tween needs a setter");
-    Tween& t = make(Tween::Channel::Vec3Property, Tween::Motion::Lerp, target, owner, seconds);
-    t.setter = property.set ? eraseType(property.set) : eraseType(&ignoreValue<Vec3>);
-    t.getter = property.get ? eraseType(property.get) : nullptr;
-    t.endValue = pack(end);
-    return t;
+
+Tween& TweenManager::to(void* target, SceneObject* owner, TweenProperty<Vec3> property, const Vec3& end, float seconds) {
+    return makeProperty(Tween::Channel::Vec3Property, target, owner, property, pack(end), seconds);
 }
 
-Tween& TweenManager::to(void* target, SceneObject* owner, TweenProperty<Quat> property, const Quat& end,
-                        float seconds) {
-    assert(property.set && "a property tween needs a setter");
-    Tween& t = make(Tween::Channel::QuatProperty, Tween::Motion::Lerp, target, owner, seconds);
-    t.setter = property.set ? eraseType(property.set) : eraseType(&ignoreValue<Quat>);
-    t.getter = property.get ? eraseType(property.get) : nullptr;
-    t.endValue = pack(glm::normalize(end));
-    return t;
+
+Tween& TweenManager::to(void* target, SceneObject* owner, TweenProperty<Quat> property, const Quat& end, float seconds) {
+    return makeProperty(Tween::Channel::QuatProperty, target, owner, property, pack(glm::normalize(end)), seconds);
 }
 
-Tween& TweenManager::to(void* target, SceneObject* owner, TweenProperty<Color> property, const Color& end,
-                        float seconds) {
-    assert(property.set && "a property tween needs a setter");
-    Tween& t = make(Tween::Channel::ColorProperty, Tween::Motion::Lerp, target, owner, seconds);
-    t.setter = property.set ? eraseType(property.set) : eraseType(&ignoreValue<Color>);
-    t.getter = property.get ? eraseType(property.get) : nullptr;
-    t.endValue = pack(end);
-    return t;
+
+Tween& TweenManager::to(void* target, SceneObject* owner, TweenProperty<Color> property, const Color& end, float seconds) {
+    return makeProperty(Tween::Channel::ColorProperty, target, owner, property, pack(end), seconds);
 }
+
 
 Tween& TweenManager::jump(Transform& transform, const Vec3& end, float height, int jumps, float seconds) {
     Tween& t = makeTransform(Tween::Channel::Position, Tween::Motion::Jump, transform, seconds);

@@ -180,6 +180,9 @@ private:
     Tween& slot(std::uint32_t index) const { return chunks[index >> chunkShift][index & (chunkSize - 1)]; }
     Tween& make(Tween::Channel channel, Tween::Motion motion, void* target, SceneObject* owner, float seconds);
     Tween& makeTransform(Tween::Channel channel, Tween::Motion motion, Transform& transform, float seconds);
+    template <class T>
+    Tween& makeProperty(Tween::Channel channel, void* target, SceneObject* owner, TweenProperty<T> property,
+                        const Vec4& end, float seconds);
     Tween& makeAxisMove(Tween::Channel channel, std::uint8_t axis, Transform& transform, float to, float seconds);
     Tween& makeShake(Tween::Channel channel, Transform& transform, float seconds, const Vec3& strength, float vibrato,
                      float randomness, bool snapping, bool fadeOut);
