@@ -78,7 +78,7 @@ private:
     bool awoken = false;
     bool started = false;
     bool enableDelivered = false; // onEnable ran and onDisable has not
-    bool pendingStart = false;
+    bool awaitingBuild = false;   // made inside a Build that has not ended yet
     bool destroyed = false;
 };
 

@@ -45,7 +45,7 @@ Scene::Build::~Build() {
     built.swap(scene->builtComponents);
     for (Component* c : built) {
         if (c->destroyed) continue;
-        c->pendingStart = false;
+        c->awaitingBuild = false;
         if (c->owner->activeInHierarchy()) scene->activate(*c);
     }
 }
@@ -53,7 +53,7 @@ Scene::Build::~Build() {
 void Scene::componentAttached(Component& component) {
     components.push_back(&component);
     if (buildDepth > 0) {
-        component.pendingStart = true; // marks "waiting for the build to end"
+        component.awaitingBuild = true;
         builtComponents.push_back(&component);
         return;
     }
@@ -62,7 +62,7 @@ void Scene::componentAttached(Component& component) {
 
 void Scene::activate(Component& c) {
     if (c.destroyed || c.owner->destroying) return;
-    if (buildDepth > 0 && c.pendingStart && !c.awoken) return; // delivered when the build ends
+    if (c.awaitingBuild) return; // its hooks wait for the build to end
     if (!c.owner->activeInHierarchy()) return;
     if (!c.awoken) {
         c.awoken = true;
