@@ -82,11 +82,12 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            const bool wanted = run.run_type == Run::RT_Aggregate ? run.aggregate_name == "median"
-                                                                  : run.repetitions <= 1;
+            const bool wanted =
+                run.run_type == Run::RT_Aggregate ? run.aggregate_name == "median" : run.repetitions <= 1;
             const auto tweens = run.counters.find("tweens");
             if (!wanted || run.error_occurred || tweens == run.counters.end() || tweens->second.value <= 0) continue;
-            const double perIteration = run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
+            const double perIteration =
+                run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
             nanoseconds[run.run_name.function_name + "/" + run.run_name.args] = perIteration / tweens->second.value;
         }
     }

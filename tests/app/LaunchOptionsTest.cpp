@@ -22,10 +22,9 @@ TEST(LaunchOptions, RefusesBadLinesWithAReason) {
         std::vector<std::string> args;
         const char* mentions;
     } cases[] = {
-        {{"--levels"}, "--levels needs"},          {{"--levels", "0"}, "from 1 up"},
-        {{"--levels", "3x"}, "'3x'"},             {{"--seed", "-1"}, "--seed"},
-        {{"--seed", "99999999999"}, "--seed"},     {{"--data-dir", ""}, "empty"},
-        {{"--fly"}, "unknown option '--fly'"},     {{"--frames", "-5"}, "--frames"},
+        {{"--levels"}, "--levels needs"},      {{"--levels", "0"}, "from 1 up"},      {{"--levels", "3x"}, "'3x'"},
+        {{"--seed", "-1"}, "--seed"},          {{"--seed", "99999999999"}, "--seed"}, {{"--data-dir", ""}, "empty"},
+        {{"--fly"}, "unknown option '--fly'"}, {{"--frames", "-5"}, "--frames"},
     };
     for (const Case& c : cases) {
         const auto r = parseLaunchOptions(c.args);

@@ -19,9 +19,9 @@ TEST(AudioClip, FactoriesRefuseBadShapes) {
         std::size_t samples;
         bool ok;
     };
-    const Case cases[] = {{44100, 1, 10, true}, {44100, 2, 10, true},  {44100, 2, 9, false}, {44100, 3, 9, false},
-                          {44100, 0, 10, false}, {0, 1, 10, false},    {-8000, 1, 10, false}, {400000, 1, 10, false},
-                          {44100, 1, 0, false}};
+    const Case cases[] = {{44100, 1, 10, true},  {44100, 2, 10, true},   {44100, 2, 9, false},
+                          {44100, 3, 9, false},  {44100, 0, 10, false},  {0, 1, 10, false},
+                          {-8000, 1, 10, false}, {400000, 1, 10, false}, {44100, 1, 0, false}};
     for (const Case& c : cases) {
         EXPECT_EQ(AudioClip::fromFloat("f", c.rate, c.channels, std::vector<float>(c.samples)) != nullptr, c.ok)
             << c.rate << " Hz, " << c.channels << " ch, " << c.samples;

@@ -38,9 +38,8 @@ TEST_F(AudioFixture, VolumeAndPitchAreKeptInRangeAndReachAPlayingVoiceClamped) {
     struct Case {
         float set, volume, pitch;
     };
-    const Case cases[] = {{1.3f, 1.f, 1.3f}, {-0.2f, 0.f, 0.f}, {0.5f, 0.5f, 0.5f}, {1.f, 1.f, 1.f},
-                          {0.f, 0.f, 0.f},   {inf, 1.f, 3.f},   {-inf, 0.f, 0.f},  {7.f, 1.f, 3.f},
-                          {nan, 0.f, 1.f}};
+    const Case cases[] = {{1.3f, 1.f, 1.3f}, {-0.2f, 0.f, 0.f}, {0.5f, 0.5f, 0.5f}, {1.f, 1.f, 1.f}, {0.f, 0.f, 0.f},
+                          {inf, 1.f, 3.f},   {-inf, 0.f, 0.f},  {7.f, 1.f, 3.f},    {nan, 0.f, 1.f}};
     for (const Case& c : cases) {
         source.setVolume(0.25f);
         source.setPitch(0.25f);

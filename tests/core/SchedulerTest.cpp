@@ -40,7 +40,8 @@ TEST_F(SchedulerFixture, RoutineRunsAtOnceThenAfterEachWait) {
     rt.runFor(0.5f);
     // 0.1 s waits on a 0.02 s clock: every fifth frame.
     ASSERT_GE(ticker.stamps.size(), 5u);
-    for (std::size_t i = 1; i < ticker.stamps.size(); ++i) EXPECT_NEAR(ticker.stamps[i] - ticker.stamps[i - 1], 0.1f, 1e-4f);
+    for (std::size_t i = 1; i < ticker.stamps.size(); ++i)
+        EXPECT_NEAR(ticker.stamps[i] - ticker.stamps[i - 1], 0.1f, 1e-4f);
 }
 
 TEST_F(SchedulerFixture, ZeroWaitsResumeOncePerFrameNeverTwice) {

@@ -18,8 +18,8 @@ TEST(EulerAngles, RoundTripAndReadBackInZeroTo360) {
     struct Case {
         Vec3 in, out;
     } cases[] = {
-        {{0, 0, 0}, {0, 0, 0}},       {{10, 20, 30}, {10, 20, 30}},     {{-10, 0, 0}, {350, 0, 0}},
-        {{0, -90, 0}, {0, 270, 0}},   {{0, 0, 7.57f}, {0, 0, 7.57f}},   {{45, 400, 0}, {45, 40, 0}},
+        {{0, 0, 0}, {0, 0, 0}},       {{10, 20, 30}, {10, 20, 30}},   {{-10, 0, 0}, {350, 0, 0}},
+        {{0, -90, 0}, {0, 270, 0}},   {{0, 0, 7.57f}, {0, 0, 7.57f}}, {{45, 400, 0}, {45, 40, 0}},
         {{80, 180, 0}, {80, 180, 0}},
     };
     for (const Case& c : cases) {
@@ -34,7 +34,8 @@ TEST(EulerAngles, FollowTheLeftHandedConventions) {
     expectNear(eulerToQuat({90, 0, 0}) * Vec3(0, 0, 1), {0, -1, 0});
     // z is applied first, then x, then y.
     const Quat q = eulerToQuat({30, 40, 50});
-    const Quat manual = glm::angleAxis(glm::radians(40.f), Vec3(0, 1, 0)) * glm::angleAxis(glm::radians(30.f), Vec3(1, 0, 0)) *
+    const Quat manual = glm::angleAxis(glm::radians(40.f), Vec3(0, 1, 0)) *
+                        glm::angleAxis(glm::radians(30.f), Vec3(1, 0, 0)) *
                         glm::angleAxis(glm::radians(50.f), Vec3(0, 0, 1));
     EXPECT_NEAR(std::abs(glm::dot(q, manual)), 1.f, 1e-6f);
 }

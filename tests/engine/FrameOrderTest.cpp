@@ -75,9 +75,9 @@ TEST(FrameOrder, FixedThenPointerThenUpdateThenCallsThenTweensThenDestructionAnd
 
     // The tween made in update runs in the same frame, before the destruction that update
     // asked for; the load comes last; the delayed call waits for the next frame.
-    EXPECT_EQ(journal.lines, (std::vector<std::string>{"fixed, held=1", "pointer down", "update",
-                                                       "tween done, doomed alive=dying", "scene built",
-                                                       "delayed call"}));
+    EXPECT_EQ(journal.lines,
+              (std::vector<std::string>{"fixed, held=1", "pointer down", "update", "tween done, doomed alive=dying",
+                                        "scene built", "delayed call"}));
     EXPECT_EQ(scene.findIncludingInactive("doomed"), nullptr);
 }
 

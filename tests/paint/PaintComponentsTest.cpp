@@ -76,9 +76,9 @@ TEST_F(PaintScene, WorldPointsMapThroughTheGarmentTransformToTexels) {
         Vec3 local;
         glm::vec2 texel;
     } cases[] = {
-        {{-2.0f, 0.0f, -1.0f}, {0.0f, 0.0f}},   // u 0, v 0 at the low x and low z
-        {{2.0f, 0.0f, -1.0f}, {64.0f, 0.0f}},   // u runs along local x
-        {{-2.0f, 0.0f, 1.0f}, {0.0f, 32.0f}},   // v runs along local z
+        {{-2.0f, 0.0f, -1.0f}, {0.0f, 0.0f}}, // u 0, v 0 at the low x and low z
+        {{2.0f, 0.0f, -1.0f}, {64.0f, 0.0f}}, // u runs along local x
+        {{-2.0f, 0.0f, 1.0f}, {0.0f, 32.0f}}, // v runs along local z
         {{0.0f, 0.0f, 0.0f}, {32.0f, 16.0f}},
         {{1.0f, 3.0f, -0.5f}, {48.0f, 8.0f}},   // height above the cloth does not matter
         {{-3.0f, 0.0f, 2.0f}, {-16.0f, 48.0f}}, // outside the area: not clipped here

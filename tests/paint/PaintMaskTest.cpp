@@ -113,7 +113,7 @@ struct StampCase {
     glm::vec2 from;
     glm::vec2 to;
     float radius;
-    int texels; // hand-counted where it is easy; -1 = reference only
+    int texels;                // hand-counted where it is easy; -1 = reference only
     bool rimOnCentres = false; // the case exists for centres exactly at the radius
 };
 
@@ -217,12 +217,9 @@ TEST(PaintMaskStamp, BadInputPaintsNothing) {
         glm::vec2 from, to;
         float radius;
     } cases[] = {
-        {"NaN start", {nan, 5.0f}, {5.0f, 5.0f}, 3.0f},
-        {"NaN end", {5.0f, 5.0f}, {5.0f, nan}, 3.0f},
-        {"infinite start", {-inf, 5.0f}, {5.0f, 5.0f}, 3.0f},
-        {"NaN radius", {5.0f, 5.0f}, {6.0f, 5.0f}, nan},
-        {"infinite radius", {5.0f, 5.0f}, {6.0f, 5.0f}, inf},
-        {"negative radius", {5.5f, 5.5f}, {6.5f, 5.5f}, -1.0f},
+        {"NaN start", {nan, 5.0f}, {5.0f, 5.0f}, 3.0f},        {"NaN end", {5.0f, 5.0f}, {5.0f, nan}, 3.0f},
+        {"infinite start", {-inf, 5.0f}, {5.0f, 5.0f}, 3.0f},  {"NaN radius", {5.0f, 5.0f}, {6.0f, 5.0f}, nan},
+        {"infinite radius", {5.0f, 5.0f}, {6.0f, 5.0f}, inf},  {"negative radius", {5.5f, 5.5f}, {6.5f, 5.5f}, -1.0f},
         {"far away", {1e30f, -1e30f}, {-1e30f, -1e30f}, 1e6f},
     };
     for (const auto& c : cases) {

@@ -41,8 +41,8 @@ TEST_F(CameraFixture, WorldToScreenMatchesHandComputedPixels) {
     const Case cases[] = {
         {{1, 2, 10}, {353.13844f, 646.27688f, 10.f}},
         {{0, 0, 5}, {270.f, 480.f, 5.f}},
-        {{0, edge, 10}, {270.f, 960.f, 10.f}},                   // top edge
-        {{-edge * 0.5625f, -edge, 10}, {0.f, 0.f, 10.f}},        // bottom-left corner
+        {{0, edge, 10}, {270.f, 960.f, 10.f}},            // top edge
+        {{-edge * 0.5625f, -edge, 10}, {0.f, 0.f, 10.f}}, // bottom-left corner
     };
     for (const Case& c : cases) expectNear(camera->worldToScreenPoint(c.world), c.screen, 1e-3f, "looking +z");
 

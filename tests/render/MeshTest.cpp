@@ -35,12 +35,10 @@ TEST(Mesh, BoundsHoldEveryVertexAndCountFacesAsInside) {
         bool inside;
     };
     const Case cases[] = {
-        {{2, 1, 3}, true},       // a corner
-        {{1, 0, 1.5f}, true},    // on the bottom face
-        {{0, 0.5f, 1}, true},    // on a side face
-        {{2.001f, 0.5f, 1}, false},
-        {{1, -0.001f, 1}, false},
-        {{1, 0.5f, 3.001f}, false},
+        {{2, 1, 3}, true},    // a corner
+        {{1, 0, 1.5f}, true}, // on the bottom face
+        {{0, 0.5f, 1}, true}, // on a side face
+        {{2.001f, 0.5f, 1}, false}, {{1, -0.001f, 1}, false}, {{1, 0.5f, 3.001f}, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(m.bounds().contains(c.point), c.inside) << c.point.x << "," << c.point.y << "," << c.point.z;

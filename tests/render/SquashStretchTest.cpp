@@ -16,22 +16,34 @@ namespace {
 struct Motion {
     const char* name;
     float frameSeconds;
-    Vec3 eulerDegrees;                         // the iron's own turn
-    float damping;                             // low: bounces hard into both limits
-    std::function<Vec3(int frame)> position;   // where it is at each frame
+    Vec3 eulerDegrees;                       // the iron's own turn
+    float damping;                           // low: bounces hard into both limits
+    std::function<Vec3(int frame)> position; // where it is at each frame
 };
 
 TEST(SquashStretch, StaysWithinMaxStretchAndSettlesBackToRest) {
     const Motion motions[] = {
         {"fast along x", 1.f / 60.f, {0, 0, 0}, 14.f, [](int f) { return Vec3(0.5f * static_cast<float>(f), 0, 0); }},
-        {"fast along x, bouncy spring", 1.f / 60.f, {0, 0, 0}, 0.5f,
+        {"fast along x, bouncy spring",
+         1.f / 60.f,
+         {0, 0, 0},
+         0.5f,
          [](int f) { return Vec3(f < 30 ? 0.5f * static_cast<float>(f) : 15.f, 0, 0); }},
-        {"diagonal, turned iron", 1.f / 60.f, {0, 40, 0}, 14.f,
+        {"diagonal, turned iron",
+         1.f / 60.f,
+         {0, 40, 0},
+         14.f,
          [](int f) { return Vec3(0.2f, 0, 0.3f) * static_cast<float>(f); }},
-        {"jerky back and forth", 1.f / 60.f, {0, 0, 0}, 14.f,
+        {"jerky back and forth",
+         1.f / 60.f,
+         {0, 0, 0},
+         14.f,
          [](int f) { return Vec3(f % 2 ? 3.f : -3.f, 0, static_cast<float>(f % 7)); }},
         {"slow frames", 0.3f, {0, 0, 0}, 14.f, [](int f) { return Vec3(0, 0, 4.f * static_cast<float>(f)); }},
-        {"speeding up and stopping", 1.f / 60.f, {0, 0, 0}, 14.f,
+        {"speeding up and stopping",
+         1.f / 60.f,
+         {0, 0, 0},
+         14.f,
          [](int f) { return Vec3(0.0005f * static_cast<float>(f * f), 0, 0); }},
     };
     for (const Motion& m : motions) {

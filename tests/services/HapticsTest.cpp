@@ -38,7 +38,8 @@ TEST_F(HapticsFixture, RequestsAreCountedPerKindLoggedOnceAndFelt) {
     EXPECT_EQ(haptics.totalCount(), 4);
     EXPECT_EQ(capture.count("LightImpact"), 2);
     EXPECT_EQ(capture.lines().size(), 4u);
-    EXPECT_EQ(pad.felt, (std::vector<HapticKind>{HapticKind::LightImpact, HapticKind::LightImpact, HapticKind::Success}))
+    EXPECT_EQ(pad.felt,
+              (std::vector<HapticKind>{HapticKind::LightImpact, HapticKind::LightImpact, HapticKind::Success}))
         << "None is counted but never rumbles";
 }
 

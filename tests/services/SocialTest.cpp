@@ -53,9 +53,11 @@ TEST(Social, EachEventIsOneEscapedJsonLineInTheDataFolderWhichIsCreated) {
     Social& social = rt.engine().services().social();
     rt.step(3);
 
-    EXPECT_TRUE(social.logEvent("level \"won\"\n", 2.5f,
-                                {{"level", 3}, {"who", std::string("a\\b\t\x01")}, {"ratio", 0.25f}}));
-    EXPECT_TRUE(social.logEvent("bad\xff" "byte\xe2\x82", 0.f, {{"caf\xc3\xa9", std::string("\xe2\x82\xac")}}));
+    EXPECT_TRUE(
+        social.logEvent("level \"won\"\n", 2.5f, {{"level", 3}, {"who", std::string("a\\b\t\x01")}, {"ratio", 0.25f}}));
+    EXPECT_TRUE(social.logEvent("bad\xff"
+                                "byte\xe2\x82",
+                                0.f, {{"caf\xc3\xa9", std::string("\xe2\x82\xac")}}));
     social.activateApp();
 
     const auto lines = readLines(settings.dataFolder / "analytics.jsonl");
@@ -65,9 +67,9 @@ TEST(Social, EachEventIsOneEscapedJsonLineInTheDataFolderWhichIsCreated) {
     EXPECT_NE(lines[0].find(R"("gameTime":0.05,"frame":3,"unixMs":)"), std::string::npos) << lines[0];
     EXPECT_EQ(lines[0].back(), '}');
     // Broken UTF-8 becomes U+FFFD; good UTF-8 passes through.
-    EXPECT_EQ(beforeClock(lines[1]),
-              "{\"event\":\"bad\xef\xbf\xbd" "byte\xef\xbf\xbd\xef\xbf\xbd\",\"valueToSum\":0,"
-              "\"params\":{\"caf\xc3\xa9\":\"\xe2\x82\xac\"}");
+    EXPECT_EQ(beforeClock(lines[1]), "{\"event\":\"bad\xef\xbf\xbd"
+                                     "byte\xef\xbf\xbd\xef\xbf\xbd\",\"valueToSum\":0,"
+                                     "\"params\":{\"caf\xc3\xa9\":\"\xe2\x82\xac\"}");
     EXPECT_EQ(beforeClock(lines[2]), R"({"event":"activate_app","valueToSum":0,"params":{})");
 }
 

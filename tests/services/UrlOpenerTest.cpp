@@ -81,8 +81,8 @@ TEST_F(UrlFixture, AnythingElseIsRefusedWithAWarningNamingTheReason) {
         ScopedLogCapture capture(rt.engine().log());
         EXPECT_FALSE(urls.open(c.url)) << c.url;
         EXPECT_EQ(capture.lines().size(), 1u) << c.url;
-        EXPECT_TRUE(capture.contains(LogLevel::Warning, c.reason)) << c.url << " -> "
-                                                                   << (capture.lines().empty() ? "" : capture.lines()[0].text);
+        EXPECT_TRUE(capture.contains(LogLevel::Warning, c.reason))
+            << c.url << " -> " << (capture.lines().empty() ? "" : capture.lines()[0].text);
     }
     EXPECT_TRUE(launched.empty());
 }
@@ -98,7 +98,8 @@ TEST_F(UrlFixture, LogLinesNameTheHostButNotThePathOrQuery) {
 TEST_F(UrlFixture, TheDefaultLauncherPassesTheUrlAsOneArgumentAndReapsTheChild) {
     const auto dir = testsupport::freshFolder("fake-xdg-open");
     const auto script = dir / "xdg-open";
-    std::ofstream(script) << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args\"\nexit 3\n";
+    std::ofstream(script)
+        << "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/args\"\nexit 3\n";
     std::filesystem::permissions(script, std::filesystem::perms::owner_all);
     const std::string oldPath = std::getenv("PATH") ? std::getenv("PATH") : "";
     ::setenv("PATH", (dir.string() + ":" + oldPath).c_str(), 1);

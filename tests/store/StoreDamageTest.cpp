@@ -161,12 +161,20 @@ TEST_F(StoreDamageTest, WhenNoGoodCopyIsLeftTheStoreStartsEmptyAndSaysSo) {
         std::size_t damagedBackup;
     };
     const Case cases[] = {
-        {"main damaged, no last good copy", Setup::MainDamagedNoBackup, false,
-         {"no last good copy", "starting empty"}, 1, 0},
+        {"main damaged, no last good copy",
+         Setup::MainDamagedNoBackup,
+         false,
+         {"no last good copy", "starting empty"},
+         1,
+         0},
         {"both damaged", Setup::BothDamaged, false, {"store.bak is damaged", "starting empty"}, 1, 1},
         {"main missing", Setup::MainMissing, true, {"store.dat is missing", "loaded the last good copy"}, 0, 0},
-        {"main missing, backup damaged", Setup::MainMissingBackupDamaged, false,
-         {"store.dat is missing", "store.bak is damaged", "starting empty"}, 0, 1},
+        {"main missing, backup damaged",
+         Setup::MainMissingBackupDamaged,
+         false,
+         {"store.dat is missing", "store.bak is damaged", "starting empty"},
+         0,
+         1},
         {"main is a folder", Setup::MainIsAFolder, true, {"unreadable", "loaded the last good copy"}, 1, 0},
     };
     for (const Case& c : cases) {
@@ -194,15 +202,19 @@ TEST_F(StoreDamageTest, WhenNoGoodCopyIsLeftTheStoreStartsEmptyAndSaysSo) {
         }
         ScopedLogCapture capture(log);
         Store store(folder, log);
-        if (c.expectA) expectA(store);
-        else EXPECT_TRUE(store.entries().empty());
+        if (c.expectA)
+            expectA(store);
+        else
+            EXPECT_TRUE(store.entries().empty());
         const auto lines = warnings(capture);
         ASSERT_THAT(lines, SizeIs(1));
         for (const char* fragment : c.fragments) EXPECT_THAT(lines[0], HasSubstr(fragment));
         EXPECT_THAT(namesStartingWith(folder, "store.dat.damaged-"), SizeIs(c.damagedMain));
         EXPECT_THAT(namesStartingWith(folder, "store.bak.damaged-"), SizeIs(c.damagedBackup));
         for (const auto& name : namesStartingWith(folder, "store.")) {
-            if (name.find(".damaged-") != std::string::npos) { EXPECT_THAT(lines[0], HasSubstr(name)); }
+            if (name.find(".damaged-") != std::string::npos) {
+                EXPECT_THAT(lines[0], HasSubstr(name));
+            }
         }
     }
 }
@@ -241,7 +253,9 @@ TEST_F(StoreDamageTest, SaveFailsWithAnErrorLineWhenTheFolderIsGone) {
 
         ScopedLogCapture capture(log);
         Store store(folder, log);
-        if (setup == Setup::CannotBeCreated) { EXPECT_TRUE(capture.contains(LogLevel::Error, "cannot create folder")); }
+        if (setup == Setup::CannotBeCreated) {
+            EXPECT_TRUE(capture.contains(LogLevel::Error, "cannot create folder"));
+        }
         store.setInt("level", 4);
         if (setup == Setup::ReplacedByFile) {
             std::filesystem::remove_all(folder);

@@ -96,7 +96,9 @@ TEST_F(StoreTest, AbsentAndMismatchedTypesReturnTheAbsentValue) {
         EXPECT_EQ(s.getFloat("becomesInt", -1.f), -1.f);
         const float nanAbsent = std::bit_cast<float>(0x7fc0abcdu);
         EXPECT_EQ(std::bit_cast<std::uint32_t>(s.getFloat("missing", nanAbsent)), 0x7fc0abcdu);
-        if (pass == 0) { ASSERT_TRUE(store.save()); }
+        if (pass == 0) {
+            ASSERT_TRUE(store.save());
+        }
     }
 }
 
@@ -106,13 +108,13 @@ TEST_F(StoreTest, FloatsRoundTripBitExactly) {
         std::optional<const char*> rendered; // what entries() shows, where it is worth pinning
     };
     const Case cases[] = {
-        {0x00000000u, "0"},        {0x80000000u, "-0"},       {0x3f800000u, "1"},
-        {0x3dcccccdu, "0.1"},      {0x4b800000u, "16777216"}, {0x00000001u, "1e-45"},
-        {0x007fffffu, {}},         {0x80000001u, "-1e-45"},   {0x00800000u, {}},
-        {0x7f7fffffu, {}},         {0x7f800000u, "inf"},      {0xff800000u, "-inf"},
-        {0x7fc00000u, {}},         {0x7fc12345u, {}},         {0xffc00001u, {}},
+        {0x00000000u, "0"},   {0x80000000u, "-0"},       {0x3f800000u, "1"},
+        {0x3dcccccdu, "0.1"}, {0x4b800000u, "16777216"}, {0x00000001u, "1e-45"},
+        {0x007fffffu, {}},    {0x80000001u, "-1e-45"},   {0x00800000u, {}},
+        {0x7f7fffffu, {}},    {0x7f800000u, "inf"},      {0xff800000u, "-inf"},
+        {0x7fc00000u, {}},    {0x7fc12345u, {}},         {0xffc00001u, {}},
         {0x7f800001u, {}}, // signalling NaN: must not be quietened on the way
-        {0x7fbfffffu, {}},         {0x40490fdbu, {}},
+        {0x7fbfffffu, {}},    {0x40490fdbu, {}},
     };
     {
         Store store(temp.path(), log);
@@ -129,7 +131,9 @@ TEST_F(StoreTest, FloatsRoundTripBitExactly) {
         const std::string key = "f" + std::to_string(i);
         SCOPED_TRACE(key);
         EXPECT_EQ(std::bit_cast<std::uint32_t>(store.getFloat(key, 99.f)), cases[i].bits);
-        if (cases[i].rendered) { EXPECT_EQ(shown[key], *cases[i].rendered); }
+        if (cases[i].rendered) {
+            EXPECT_EQ(shown[key], *cases[i].rendered);
+        }
     }
 }
 
@@ -139,14 +143,9 @@ TEST_F(StoreTest, BadKeysAreRefusedWithAWarningAndChangeNothing) {
         const char* problem;
     };
     const Case cases[] = {
-        {"", "empty"},
-        {"a=b", "'='"},
-        {"=", "'='"},
-        {"tab\there", "0x09"},
-        {"line\nbreak", "0x0a"},
-        {std::string("nul\0inside", 10), "0x00"},
-        {"del\x7f", "0x7f"},
-        {"caf\xc3\xa9", "0xc3"},
+        {"", "empty"},         {"a=b", "'='"},          {"=", "'='"},
+        {"tab\there", "0x09"}, {"line\nbreak", "0x0a"}, {std::string("nul\0inside", 10), "0x00"},
+        {"del\x7f", "0x7f"},   {"caf\xc3\xa9", "0xc3"},
     };
     Store store(temp.path(), log);
     store.setInt("a", 5);
@@ -180,16 +179,28 @@ TEST_F(StoreTest, EveryAllowedKeySurvivesTheFile) {
     for (char c = 0x20; c <= 0x7e; ++c)
         if (c != '=') everyChar += c;
     const std::vector<std::string> keys = {
-        "unlockItem_1_4", "Current_unlockItem_0", "x", " ", "  leading and trailing  ", "int a", "float b",
-        "#not a comment", "0x3f800000", "wrinklefree-store 1 bytes:0 crc32:00000000", "\\backslash\"quote",
-        std::string(5000, 'k'), everyChar,
+        "unlockItem_1_4",
+        "Current_unlockItem_0",
+        "x",
+        " ",
+        "  leading and trailing  ",
+        "int a",
+        "float b",
+        "#not a comment",
+        "0x3f800000",
+        "wrinklefree-store 1 bytes:0 crc32:00000000",
+        "\\backslash\"quote",
+        std::string(5000, 'k'),
+        everyChar,
     };
     ScopedLogCapture capture(log);
     {
         Store store(temp.path(), log);
         for (std::size_t i = 0; i < keys.size(); ++i) {
-            if (i % 2 == 0) store.setInt(keys[i], static_cast<std::int32_t>(i) - 3);
-            else store.setFloat(keys[i], static_cast<float>(i) + 0.5f);
+            if (i % 2 == 0)
+                store.setInt(keys[i], static_cast<std::int32_t>(i) - 3);
+            else
+                store.setFloat(keys[i], static_cast<float>(i) + 0.5f);
         }
         ASSERT_TRUE(store.save());
     }
@@ -198,8 +209,10 @@ TEST_F(StoreTest, EveryAllowedKeySurvivesTheFile) {
     ASSERT_EQ(store.entries().size(), keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i) {
         SCOPED_TRACE(keys[i].substr(0, 40));
-        if (i % 2 == 0) EXPECT_EQ(store.getInt(keys[i], 99), static_cast<std::int32_t>(i) - 3);
-        else EXPECT_EQ(store.getFloat(keys[i], 99.f), static_cast<float>(i) + 0.5f);
+        if (i % 2 == 0)
+            EXPECT_EQ(store.getInt(keys[i], 99), static_cast<std::int32_t>(i) - 3);
+        else
+            EXPECT_EQ(store.getFloat(keys[i], 99.f), static_cast<float>(i) + 0.5f);
     }
 }
 
@@ -249,8 +262,10 @@ protected:
         for (const auto& [name, value] : saved) setEnv(name, value);
     }
     static void setEnv(const char* name, const std::optional<std::string>& value) {
-        if (value) ::setenv(name, value->c_str(), 1);
-        else ::unsetenv(name);
+        if (value)
+            ::setenv(name, value->c_str(), 1);
+        else
+            ::unsetenv(name);
     }
 
     std::vector<std::pair<const char*, std::optional<std::string>>> saved;

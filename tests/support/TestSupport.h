@@ -16,7 +16,8 @@ namespace testsupport {
 inline std::filesystem::path freshFolder(const std::string& name) {
     static std::atomic<int> counter{0};
     const char* root = std::getenv("WF_TEST_TMP");
-    std::filesystem::path base = root ? std::filesystem::path(root) : std::filesystem::temp_directory_path() / "wf-tests";
+    std::filesystem::path base =
+        root ? std::filesystem::path(root) : std::filesystem::temp_directory_path() / "wf-tests";
     std::filesystem::path dir = base / (name + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);

@@ -21,14 +21,33 @@ TEST_F(Tweens, MovesWriteWorldOrLocalPositionAndSingleAxesLeaveTheOthers) {
     };
     // Parent at (10, 0, 0) scaled 2: world = (10, 0, 0) + 2 * local. The child starts at local (1, 1, 1).
     const Case cases[] = {
-        {"move", [](TweenManager& m, Transform& t) -> Tween& { return m.move(t, {12, 0, 4}, 1); }, {12, 0, 4}, {1, 0, 2}},
-        {"moveLocal", [](TweenManager& m, Transform& t) -> Tween& { return m.moveLocal(t, {1, 2, 3}, 1); }, {12, 4, 6}, {1, 2, 3}},
+        {"move",
+         [](TweenManager& m, Transform& t) -> Tween& {
+             return m.move(t, {12, 0, 4}, 1);
+         },
+         {12, 0, 4},
+         {1, 0, 2}},
+        {"moveLocal",
+         [](TweenManager& m, Transform& t) -> Tween& {
+             return m.moveLocal(t, {1, 2, 3}, 1);
+         },
+         {12, 4, 6},
+         {1, 2, 3}},
         {"moveX", [](TweenManager& m, Transform& t) -> Tween& { return m.moveX(t, 16, 1); }, {16, 2, 2}, {3, 1, 1}},
         {"moveY", [](TweenManager& m, Transform& t) -> Tween& { return m.moveY(t, 6, 1); }, {12, 6, 2}, {1, 3, 1}},
         {"moveZ", [](TweenManager& m, Transform& t) -> Tween& { return m.moveZ(t, -2, 1); }, {12, 2, -2}, {1, 1, -1}},
-        {"moveLocalX", [](TweenManager& m, Transform& t) -> Tween& { return m.moveLocalX(t, 5, 1); }, {20, 2, 2}, {5, 1, 1}},
-        {"moveLocalY", [](TweenManager& m, Transform& t) -> Tween& { return m.moveLocalY(t, 5, 1); }, {12, 10, 2}, {1, 5, 1}},
-        {"moveLocalZ", [](TweenManager& m, Transform& t) -> Tween& { return m.moveLocalZ(t, 5, 1); }, {12, 2, 10}, {1, 1, 5}},
+        {"moveLocalX",
+         [](TweenManager& m, Transform& t) -> Tween& { return m.moveLocalX(t, 5, 1); },
+         {20, 2, 2},
+         {5, 1, 1}},
+        {"moveLocalY",
+         [](TweenManager& m, Transform& t) -> Tween& { return m.moveLocalY(t, 5, 1); },
+         {12, 10, 2},
+         {1, 5, 1}},
+        {"moveLocalZ",
+         [](TweenManager& m, Transform& t) -> Tween& { return m.moveLocalZ(t, 5, 1); },
+         {12, 2, 10},
+         {1, 1, 5}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -55,25 +74,26 @@ TEST_F(Tweens, LoopTypesRestartMirrorOrAccumulate) {
         bool alive;
     };
     const Case cases[] = {
-        {LoopType::Restart, 3, 1, 2.5f, true},     {LoopType::Restart, 3, 5, 2.5f, true},
-        {LoopType::Restart, 3, 10, 5.f, true},     {LoopType::Restart, 3, 12, 10.f, false},
-        {LoopType::Restart, -1, 41, 2.5f, true},   // endless: 10.25 s in
-        {LoopType::Yoyo, 3, 3, 7.5f, true},        {LoopType::Yoyo, 3, 5, 7.5f, true},
-        {LoopType::Yoyo, 3, 6, 5.f, true},         {LoopType::Yoyo, 3, 9, 2.5f, true},
-        {LoopType::Yoyo, 3, 12, 10.f, false},      {LoopType::Yoyo, 2, 8, 0.f, false}, // an even count ends home
-        {LoopType::Incremental, 3, 5, 12.5f, true}, {LoopType::Incremental, 3, 10, 25.f, true},
+        {LoopType::Restart, 3, 1, 2.5f, true},       {LoopType::Restart, 3, 5, 2.5f, true},
+        {LoopType::Restart, 3, 10, 5.f, true},       {LoopType::Restart, 3, 12, 10.f, false},
+        {LoopType::Restart, -1, 41, 2.5f, true}, // endless: 10.25 s in
+        {LoopType::Yoyo, 3, 3, 7.5f, true},          {LoopType::Yoyo, 3, 5, 7.5f, true},
+        {LoopType::Yoyo, 3, 6, 5.f, true},           {LoopType::Yoyo, 3, 9, 2.5f, true},
+        {LoopType::Yoyo, 3, 12, 10.f, false},        {LoopType::Yoyo, 2, 8, 0.f, false}, // an even count ends home
+        {LoopType::Incremental, 3, 5, 12.5f, true},  {LoopType::Incremental, 3, 10, 25.f, true},
         {LoopType::Incremental, 3, 12, 30.f, false},
     };
     // Each case twice: on a transform and on a plain float property, whose update differs.
     const TweenProperty<float> plain{[](const void* t) { return *static_cast<const float*>(t); },
                                      [](void* t, float v) { *static_cast<float*>(t) = v; }};
     for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << "type " << static_cast<int>(c.type) << " loops " << c.loops
-                                          << " frames " << c.frames);
+        SCOPED_TRACE(::testing::Message()
+                     << "type " << static_cast<int>(c.type) << " loops " << c.loops << " frames " << c.frames);
         Transform& tf = makeObject();
         float value = 0.f;
         const TweenHandle h = tweens.moveLocalX(tf, 10.f, 1.f).setEase(Ease::Linear).setLoops(c.loops, c.type).handle();
-        const TweenHandle hp = tweens.to(&value, nullptr, plain, 10.f, 1.f).setEase(Ease::Linear).setLoops(c.loops, c.type).handle();
+        const TweenHandle hp =
+            tweens.to(&value, nullptr, plain, 10.f, 1.f).setEase(Ease::Linear).setLoops(c.loops, c.type).handle();
         rt.step(c.frames);
         EXPECT_NEAR(tf.localPosition().x, c.x, 1e-4f);
         EXPECT_NEAR(value, c.x, 1e-4f);
@@ -174,7 +194,9 @@ TEST_F(Tweens, RotationsToATargetTurnTheShortWay) {
         bool local;
         bool quaternion;
     };
-    const Case cases[] = {{"world euler", false, false}, {"local euler", true, false}, {"local quat", true, true},
+    const Case cases[] = {{"world euler", false, false},
+                          {"local euler", true, false},
+                          {"local quat", true, true},
                           {"world quat", false, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -189,7 +211,8 @@ TEST_F(Tweens, RotationsToATargetTurnTheShortWay) {
             tf.setLocalEulerAngles(from);
         else
             tf.setEulerAngles(from);
-        Tween& t = c.quaternion ? (c.local ? tweens.rotateLocal(tf, eulerToQuat(to), 1.f) : tweens.rotate(tf, eulerToQuat(to), 1.f))
+        Tween& t = c.quaternion ? (c.local ? tweens.rotateLocal(tf, eulerToQuat(to), 1.f)
+                                           : tweens.rotate(tf, eulerToQuat(to), 1.f))
                                 : (c.local ? tweens.rotateLocal(tf, to, 1.f) : tweens.rotate(tf, to, 1.f));
         t.setEase(Ease::Linear);
         rt.step();
@@ -380,11 +403,21 @@ TEST_F(Tweens, PunchesAndShakesEndExactlyWhereTheyStarted) {
         std::function<Tween&(TweenManager&, Transform&)> start;
     };
     const Case cases[] = {
-        {"punchPosition", [](TweenManager& m, Transform& t) -> Tween& { return m.punchPosition(t, {0, 2, 1}, 1.f, 5.f, 0.5f); }},
+        {"punchPosition",
+         [](TweenManager& m, Transform& t) -> Tween& {
+             return m.punchPosition(t, {0, 2, 1}, 1.f, 5.f, 0.5f);
+         }},
         {"punchScale", [](TweenManager& m, Transform& t) -> Tween& { return m.punchScale(t, Vec3(0.5f), 1.f, 3.f); }},
-        {"punchRotation", [](TweenManager& m, Transform& t) -> Tween& { return m.punchRotation(t, {0, 0, 30}, 1.f, 5.f); }},
-        {"shakePosition", [](TweenManager& m, Transform& t) -> Tween& { return m.shakePosition(t, 1.f, 2.f, 12.f, 90.f, true); }},
-        {"shakeRotation", [](TweenManager& m, Transform& t) -> Tween& { return m.shakeRotation(t, 1.f, Vec3(20.f), 10.f, 45.f, false); }},
+        {"punchRotation",
+         [](TweenManager& m, Transform& t) -> Tween& {
+             return m.punchRotation(t, {0, 0, 30}, 1.f, 5.f);
+         }},
+        {"shakePosition",
+         [](TweenManager& m, Transform& t) -> Tween& { return m.shakePosition(t, 1.f, 2.f, 12.f, 90.f, true); }},
+        {"shakeRotation",
+         [](TweenManager& m, Transform& t) -> Tween& {
+             return m.shakeRotation(t, 1.f, Vec3(20.f), 10.f, 45.f, false);
+         }},
         {"shakeScale", [](TweenManager& m, Transform& t) -> Tween& { return m.shakeScale(t, 1.f, 0.3f); }},
     };
     for (const Case& c : cases) {
@@ -486,24 +519,28 @@ TEST_F(Tweens, GenericPropertiesTweenEachValueType) {
         Color tint = Color::white();
     } w;
     SceneObject& owner = scene.createObject("widget");
-    tweens.to(&w, &owner,
-              TweenProperty<float>{[](const void* t) { return static_cast<const Widget*>(t)->size; },
-                                   [](void* t, float v) { static_cast<Widget*>(t)->size = v; }},
-              8.f, 1.f)
+    tweens
+        .to(&w, &owner,
+            TweenProperty<float>{[](const void* t) { return static_cast<const Widget*>(t)->size; },
+                                 [](void* t, float v) { static_cast<Widget*>(t)->size = v; }},
+            8.f, 1.f)
         .setEase(Ease::Linear);
-    tweens.to(&w, &owner,
-              TweenProperty<Vec3>{[](const void* t) { return static_cast<const Widget*>(t)->offset; },
-                                  [](void* t, Vec3 v) { static_cast<Widget*>(t)->offset = v; }},
-              Vec3(2, 4, 6), 1.f)
+    tweens
+        .to(&w, &owner,
+            TweenProperty<Vec3>{[](const void* t) { return static_cast<const Widget*>(t)->offset; },
+                                [](void* t, Vec3 v) { static_cast<Widget*>(t)->offset = v; }},
+            Vec3(2, 4, 6), 1.f)
         .setEase(Ease::Linear);
-    tweens.to(&w, &owner,
-              TweenProperty<Quat>{[](const void* t) { return static_cast<const Widget*>(t)->turn; },
-                                  [](void* t, Quat v) { static_cast<Widget*>(t)->turn = v; }},
-              eulerToQuat({0, 0, 350}), 1.f)
+    tweens
+        .to(&w, &owner,
+            TweenProperty<Quat>{[](const void* t) { return static_cast<const Widget*>(t)->turn; },
+                                [](void* t, Quat v) { static_cast<Widget*>(t)->turn = v; }},
+            eulerToQuat({0, 0, 350}), 1.f)
         .setEase(Ease::Linear);
     // No getter: the start comes from from().
-    tweens.to(&w, &owner, TweenProperty<Color>{nullptr, [](void* t, Color c) { static_cast<Widget*>(t)->tint = c; }},
-              Color::white().withAlpha(0.f), 1.f)
+    tweens
+        .to(&w, &owner, TweenProperty<Color>{nullptr, [](void* t, Color c) { static_cast<Widget*>(t)->tint = c; }},
+            Color::white().withAlpha(0.f), 1.f)
         .setEase(Ease::Linear)
         .from(Color{0.f, 0.5f, 1.f, 1.f});
     rt.step(2);

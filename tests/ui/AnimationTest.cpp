@@ -19,9 +19,7 @@ struct AnimationTest : UiFixture {
         fold.curve("sleeve/tag", AnimatedProperty::Active).key(0.f, true).key(0.75f, false);
         animation.addClip(std::move(fold));
         AnimationClip spin("2", 1.f);
-        spin.curve("", AnimatedProperty::LocalRotation)
-            .key(0.f, Quat(1, 0, 0, 0))
-            .key(1.f, eulerToQuat({0, 90, 0}));
+        spin.curve("", AnimatedProperty::LocalRotation).key(0.f, Quat(1, 0, 0, 0)).key(1.f, eulerToQuat({0, 90, 0}));
         animation.addClip(std::move(spin));
     }
 };

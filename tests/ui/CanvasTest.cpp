@@ -48,8 +48,15 @@ TEST_F(CanvasTest, ScaleAndAnchorsFollowTheScreenShape) {
         // A tall phone: width decides, and the extra height goes to the edges.
         {1080, 2340, 1.f, {1080, 2340}, {540, 2240}, {60, 60}, {1030, 2290}, {540, 40}, {1080, 2340}},
         // A tablet: height decides, and the extra width goes to the sides.
-        {1536, 2048, 2048.f / 1920.f, {1440, 1920}, {768, 1941.333f}, {64, 64}, {1482.667f, 1994.667f},
-         {768, 42.667f}, {1080, 1440}},
+        {1536,
+         2048,
+         2048.f / 1920.f,
+         {1440, 1920},
+         {768, 1941.333f},
+         {64, 64},
+         {1482.667f, 1994.667f},
+         {768, 42.667f},
+         {1080, 1440}},
     };
     for (const auto& s : shapes) {
         const std::string shape = std::to_string(s.w) + "x" + std::to_string(s.h);

@@ -26,8 +26,8 @@ TEST_F(PointerTest, HitsTopmostFirstByCanvasOrderThenHierarchy) {
         Vec2 at;
         const char* expected;
     } cases[] = {
-        {{270, 480}, "back"},      {{170, 480}, "backChild"}, {{370, 480}, "front"},
-        {{270, 630}, "popup"},     {{20, 100}, nullptr},      {{370, 560}, "back"},
+        {{270, 480}, "back"},  {{170, 480}, "backChild"}, {{370, 480}, "front"},
+        {{270, 630}, "popup"}, {{20, 100}, nullptr},      {{370, 560}, "back"},
     };
     for (const auto& c : cases) {
         const Graphic* hit = engine.events().raycast(c.at);
@@ -42,8 +42,8 @@ TEST_F(PointerTest, HitsTopmostFirstByCanvasOrderThenHierarchy) {
     list.build(engine.events());
     std::vector<std::string> drawn;
     for (const UiDrawItem& item : list.items()) drawn.push_back(item.source->object().name());
-    EXPECT_EQ(drawn, (std::vector<std::string>{"back", "backChild", "late", "late", "front", "glass", "underPopup",
-                                               "popup"}));
+    EXPECT_EQ(drawn,
+              (std::vector<std::string>{"back", "backChild", "late", "late", "front", "glass", "underPopup", "popup"}));
     ASSERT_EQ(list.batches().size(), 2u);
     EXPECT_EQ(list.batches()[1].canvas, &overlay);
 }

@@ -14,8 +14,13 @@ struct ProgressBarTest : UiFixture {
 TEST_F(ProgressBarTest, ValueIsClampedAndExactlyWhatWasSet) {
     const struct {
         float in, out;
-    } cases[] = {{1.3f, 1.f}, {-0.2f, 0.f}, {0.37f, 0.37f}, {1.f, 1.f}, {0.f, 0.f},
-                 {std::numeric_limits<float>::quiet_NaN(), 0.f}, {std::numeric_limits<float>::infinity(), 1.f}};
+    } cases[] = {{1.3f, 1.f},
+                 {-0.2f, 0.f},
+                 {0.37f, 0.37f},
+                 {1.f, 1.f},
+                 {0.f, 0.f},
+                 {std::numeric_limits<float>::quiet_NaN(), 0.f},
+                 {std::numeric_limits<float>::infinity(), 1.f}};
     bar.easeRate = 3.f; // the display may lag; value() never does
     for (const auto& c : cases) {
         bar.setValue(c.in);

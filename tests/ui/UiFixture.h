@@ -18,8 +18,12 @@ using namespace platform;
 struct PressLog : Component, PointerHandler {
     std::vector<std::string>* lines = nullptr;
     std::string label;
-    void onPointerDown(const PointerEvent& e) override { lines->push_back(label + " down" + (e.overReceiver ? "" : "?")); }
-    void onPointerUp(const PointerEvent& e) override { lines->push_back(label + " up " + (e.overReceiver ? "over" : "off")); }
+    void onPointerDown(const PointerEvent& e) override {
+        lines->push_back(label + " down" + (e.overReceiver ? "" : "?"));
+    }
+    void onPointerUp(const PointerEvent& e) override {
+        lines->push_back(label + " up " + (e.overReceiver ? "over" : "off"));
+    }
 };
 
 struct UiFixture : ::testing::Test {

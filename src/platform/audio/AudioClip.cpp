@@ -28,7 +28,8 @@ std::shared_ptr<AudioClip> AudioClip::fromFloat(std::string name, int sampleRate
                                                 std::vector<float> interleaved) {
     if (!validShape(sampleRate, channels, interleaved.size())) return nullptr;
     const std::size_t frames = interleaved.size() / static_cast<std::size_t>(channels);
-    std::shared_ptr<AudioClip> clip(new AudioClip(std::move(name), sampleRate, channels, SampleFormat::Float32, frames));
+    std::shared_ptr<AudioClip> clip(
+        new AudioClip(std::move(name), sampleRate, channels, SampleFormat::Float32, frames));
     clip->floats = std::move(interleaved);
     return clip;
 }

@@ -41,7 +41,8 @@ class AudioSynth {
 public:
     static constexpr int defaultSampleRate = 44100;
 
-    static std::shared_ptr<AudioClip> tone(std::string name, const ToneShape& shape, int sampleRate = defaultSampleRate);
+    static std::shared_ptr<AudioClip> tone(std::string name, const ToneShape& shape,
+                                           int sampleRate = defaultSampleRate);
     /// White noise under an envelope; `seed` picks the noise.
     static std::shared_ptr<AudioClip> noiseBurst(std::string name, float seconds, float gain, std::uint32_t seed,
                                                  const Envelope& envelope = {}, int sampleRate = defaultSampleRate);

@@ -24,7 +24,7 @@ namespace platform {
 class SceneObject;
 class Transform;
 class Engine;
-class Collider;  // physics module
+class Collider;   // physics module
 struct Collision; // physics module
 
 class Component {

@@ -7,7 +7,7 @@ namespace platform {
 namespace {
 // Frame lengths arrive as floats; a wait that is due within 10 us of now counts as due.
 constexpr double kEpsilon = 1e-5;
-}
+} // namespace
 
 Scheduler::~Scheduler() {
     for (RoutineEntry& entry : routines)
@@ -104,11 +104,13 @@ void Scheduler::compact() {
 }
 
 std::size_t Scheduler::routineCount() const {
-    return static_cast<std::size_t>(std::count_if(routines.begin(), routines.end(), [](const RoutineEntry& e) { return !e.dead; }));
+    return static_cast<std::size_t>(
+        std::count_if(routines.begin(), routines.end(), [](const RoutineEntry& e) { return !e.dead; }));
 }
 
 std::size_t Scheduler::callCount() const {
-    return static_cast<std::size_t>(std::count_if(calls.begin(), calls.end(), [](const CallEntry& e) { return !e.dead; }));
+    return static_cast<std::size_t>(
+        std::count_if(calls.begin(), calls.end(), [](const CallEntry& e) { return !e.dead; }));
 }
 
 } // namespace platform

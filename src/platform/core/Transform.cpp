@@ -56,9 +56,7 @@ void Transform::setPosition(const Vec3& p) {
 
 Quat Transform::rotation() const { return parentTf ? glm::normalize(parentTf->rotation() * localRot) : localRot; }
 
-void Transform::setRotation(const Quat& q) {
-    setLocalRotation(parentTf ? glm::inverse(parentTf->rotation()) * q : q);
-}
+void Transform::setRotation(const Quat& q) { setLocalRotation(parentTf ? glm::inverse(parentTf->rotation()) * q : q); }
 
 Vec3 Transform::lossyScale() const {
     const Mat4& m = localToWorld();
@@ -78,7 +76,9 @@ Vec3 Transform::forward() const { return rotation() * Vec3(0, 0, 1); }
 Vec3 Transform::right() const { return rotation() * Vec3(1, 0, 0); }
 Vec3 Transform::up() const { return rotation() * Vec3(0, 1, 0); }
 
-void Transform::lookAt(const Vec3& target, const Vec3& worldUp) { setRotation(lookRotation(target - position(), worldUp)); }
+void Transform::lookAt(const Vec3& target, const Vec3& worldUp) {
+    setRotation(lookRotation(target - position(), worldUp));
+}
 
 bool Transform::isChildOf(const Transform& ancestor) const {
     for (const Transform* t = this; t; t = t->parentTf)

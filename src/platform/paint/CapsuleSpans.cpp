@@ -136,8 +136,7 @@ inline void CapsuleSpans::rowEnds(double rowY, double& left, double& right, int&
         const double rightEdge = rightEdgeX + (rowY - rightEdgeTop) * edgeSlope;
         left = leftOnA ? ax - chordA : (leftOnB ? bx - chordB : leftEdge);
         right = rightOnA ? ax + chordA : (rightOnB ? bx + chordB : rightEdge);
-        if (edgesNeedTies)
-            edgeSides = (leftOnA || leftOnB ? 0 : leftSide) | (rightOnA || rightOnB ? 0 : rightSide);
+        if (edgesNeedTies) edgeSides = (leftOnA || leftOnB ? 0 : leftSide) | (rightOnA || rightOnB ? 0 : rightSide);
     }
 }
 
@@ -255,8 +254,8 @@ void CapsuleSpans::spansOf(int firstRow, int count, int width, RowSpan* out) con
                     _mm_and_pd(_mm_sub_pd(_mm_sub_pd(clampedRight, _mm_add_pd(hi, half)), half), magnitude);
                 const int nearLeft =
                     _mm_movemask_pd(_mm_andnot_pd(empty, _mm_and_pd(leftOnEdge, _mm_cmpgt_pd(leftOffset, nearEdge))));
-                const int nearRight = _mm_movemask_pd(
-                    _mm_andnot_pd(empty, _mm_and_pd(rightOnEdge, _mm_cmpgt_pd(rightOffset, nearEdge))));
+                const int nearRight =
+                    _mm_movemask_pd(_mm_andnot_pd(empty, _mm_and_pd(rightOnEdge, _mm_cmpgt_pd(rightOffset, nearEdge))));
                 if ((nearLeft | nearRight) != 0) [[unlikely]] {
                     for (int lane = 0; lane < 2; ++lane) {
                         const int sides =

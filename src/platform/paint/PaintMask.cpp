@@ -40,8 +40,8 @@ bool anyLane(Bytes16 v) {
 }
 
 // 16 x 0xFF then 16 x 0: the 16 bytes starting at `16 - n` keep the first n lanes of a vector.
-constexpr std::uint8_t firstLanes[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                         0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0};
+constexpr std::uint8_t firstLanes[32] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                         0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0};
 
 // Paints row spans and counts the fresh cloth in them. Relies on the stored forms: paint bytes
 // are 0 or 0xFF and cloth bytes 0 or 1, so ~paint & cloth is 1 exactly for fresh cloth, and

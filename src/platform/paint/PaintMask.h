@@ -77,7 +77,9 @@ public:
     int countPaintedClothByRescan() const;
 
 private:
-    std::size_t index(int x, int y) const { return static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x); }
+    std::size_t index(int x, int y) const {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x);
+    }
 
     // Both buffers run 64 bytes past the last texel so a stamp can paint whole vectors.
     static constexpr std::size_t spanPadding = 64;

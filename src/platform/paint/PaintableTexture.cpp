@@ -81,9 +81,7 @@ void PaintableTexture::setRegistry(PaintRegistry* registry) {
     }
 }
 
-void PaintableTexture::registryGone() {
-    reg = nullptr;
-}
+void PaintableTexture::registryGone() { reg = nullptr; }
 
 void PaintableTexture::onEnable() {
     joined = true;

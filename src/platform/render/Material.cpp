@@ -4,7 +4,8 @@
 
 namespace platform {
 
-Material::Material(std::string name, RenderMode mode) : assetId(nextAssetId()), materialName(std::move(name)), mode(mode) {}
+Material::Material(std::string name, RenderMode mode)
+    : assetId(nextAssetId()), materialName(std::move(name)), mode(mode) {}
 
 Material::Material(const Material& other)
     : assetId(nextAssetId()), materialName(other.materialName), tint(other.tint), mainTex(other.mainTex),

@@ -18,9 +18,8 @@ std::uint32_t highestIndex(const std::vector<std::uint32_t>& indices) {
 Mesh::Mesh(std::string name) : assetId(nextAssetId()), meshName(std::move(name)) {}
 
 Mesh::Mesh(const Mesh& other)
-    : assetId(nextAssetId()), meshName(other.meshName), pos(other.pos), norms(other.norms),
-      texCoords(other.texCoords), vertexColors(other.vertexColors), weights(other.weights),
-      subMeshes(other.subMeshes), box(other.box) {}
+    : assetId(nextAssetId()), meshName(other.meshName), pos(other.pos), norms(other.norms), texCoords(other.texCoords),
+      vertexColors(other.vertexColors), weights(other.weights), subMeshes(other.subMeshes), box(other.box) {}
 
 Mesh& Mesh::operator=(const Mesh& other) {
     if (this == &other) return *this;

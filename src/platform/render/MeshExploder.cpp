@@ -12,10 +12,7 @@
 
 namespace platform {
 
-namespace {
-
-
-} // namespace
+namespace {} // namespace
 
 Mat4 MeshFragment::localToWorld() const { return glm::translate(Mat4(1.f), position) * glm::mat4_cast(rotation); }
 

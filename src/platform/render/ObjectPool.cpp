@@ -121,10 +121,9 @@ int ObjectPool::instanceCount(std::string_view name) const {
 int ObjectPool::activeCount(std::string_view name) const {
     const Item* item = findItem(name);
     if (!item) return 0;
-    return static_cast<int>(std::count_if(item->instances.begin(), item->instances.end(),
-                                          [](const Instance& inst) {
-                                              return inst.object->activeSelf() && !inst.object->isDestroying();
-                                          }));
+    return static_cast<int>(std::count_if(item->instances.begin(), item->instances.end(), [](const Instance& inst) {
+        return inst.object->activeSelf() && !inst.object->isDestroying();
+    }));
 }
 
 void ObjectPool::onObjectDestroyed(SceneObject& dead) {

@@ -12,7 +12,6 @@ namespace {
 
 constexpr float kMinDuration = 1e-3f;
 
-
 } // namespace
 
 void ParticleSystem::awake() {

@@ -10,8 +10,8 @@ struct PixelRect {
     int x = 0, y = 0, width = 0, height = 0;
 
     bool empty() const { return width <= 0 || height <= 0; }
-    int right() const { return x + width; }  // one past the last column
-    int top() const { return y + height; }   // one past the last row
+    int right() const { return x + width; } // one past the last column
+    int top() const { return y + height; }  // one past the last row
     bool contains(int px, int py) const { return px >= x && py >= y && px < right() && py < top(); }
     /// True when `inner` lies wholly inside (an empty rect lies inside anything).
     bool contains(const PixelRect& inner) const {

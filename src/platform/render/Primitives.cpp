@@ -48,7 +48,8 @@ std::shared_ptr<Mesh> makePlane(const Vec2& size, int columns, int rows) {
     std::vector<Vec2> uvs;
     for (std::uint32_t j = 0; j <= rws; ++j) {
         for (std::uint32_t i = 0; i <= cols; ++i) {
-            const Vec2 t{static_cast<float>(i) / static_cast<float>(cols), static_cast<float>(j) / static_cast<float>(rws)};
+            const Vec2 t{static_cast<float>(i) / static_cast<float>(cols),
+                         static_cast<float>(j) / static_cast<float>(rws)};
             positions.emplace_back((t.x - 0.5f) * size.x, 0.f, (t.y - 0.5f) * size.y);
             uvs.push_back(t);
         }

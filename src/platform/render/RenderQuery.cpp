@@ -51,8 +51,7 @@ std::vector<Renderer*> drawOrder(std::span<Renderer* const> renderers, const Cam
     std::vector<std::pair<float, Renderer*>> blended;
     for (Renderer* r : renderers)
         if (transparent(r)) blended.emplace_back(glm::dot(r->worldBounds().center - eye, forward), r);
-    std::stable_sort(blended.begin(), blended.end(),
-                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::stable_sort(blended.begin(), blended.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     for (const auto& entry : blended) out.push_back(entry.second);
     return out;
 }

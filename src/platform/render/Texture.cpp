@@ -9,9 +9,7 @@
 namespace platform {
 
 Rgba8 Rgba8::fromColor(const Color& c) {
-    auto channel = [](float v) {
-        return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f));
-    };
+    auto channel = [](float v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.f, 1.f) * 255.f)); };
     return {channel(c.r), channel(c.g), channel(c.b), channel(c.a)};
 }
 

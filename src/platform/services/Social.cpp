@@ -69,8 +69,8 @@ bool Social::logEvent(std::string_view name, float valueToSum, const AnalyticsPa
     JsonText::appendNumber(line, static_cast<long long>(time.frameCount()));
     line += ",\"unixMs\":";
     const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
-    JsonText::appendNumber(line, static_cast<long long>(
-                                     std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count()));
+    JsonText::appendNumber(
+        line, static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count()));
     line += "}\n";
     return append(line, name);
 }

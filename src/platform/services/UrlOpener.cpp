@@ -86,15 +86,16 @@ std::optional<std::string> UrlOpener::refusal(std::string_view url) {
         if (c == ' ') return "the URL contains a space";
         if (c < 0x20 || c == 0x7F) return "the URL contains a control character";
         if (c >= 0x80) return "the URL contains a non-ASCII byte (percent-encode it)";
-        if (std::strchr("\"<>\\^`{|}", ch)) return std::string("the URL contains '") + ch + "', which URLs never hold raw";
+        if (std::strchr("\"<>\\^`{|}", ch))
+            return std::string("the URL contains '") + ch + "', which URLs never hold raw";
     }
     const std::size_t colon = url.find(':');
     if (colon == std::string_view::npos || colon == 0) return "the URL has no scheme";
     const std::string scheme = lower(url.substr(0, colon));
     if (scheme != "http" && scheme != "https") {
         const bool printable = scheme.size() <= 16 && std::all_of(scheme.begin(), scheme.end(), [](char c) {
-            return isAlnum(c) || c == '+' || c == '-' || c == '.';
-        });
+                                   return isAlnum(c) || c == '+' || c == '-' || c == '.';
+                               });
         return printable ? "only http and https links are opened, not " + scheme + ":"
                          : std::string("only http and https links are opened");
     }

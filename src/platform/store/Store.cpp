@@ -121,9 +121,7 @@ void Store::load() {
 
     std::string backupProblem;
     switch (loadFile(backupFile(), values, backupProblem)) {
-    case LoadResult::Ok:
-        line += "; loaded the last good copy " + backupPath;
-        break;
+    case LoadResult::Ok: line += "; loaded the last good copy " + backupPath; break;
     case LoadResult::Missing:
         if (main == LoadResult::Missing) return; // a first start: nothing to say
         line += "; there is no last good copy " + backupPath + ", starting empty";

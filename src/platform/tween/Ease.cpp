@@ -39,8 +39,7 @@ float easedetail::curve(Ease ease, float t) {
 
     case Ease::InExpo: return pow2(10.f * t - 10.f);
     case Ease::OutExpo: return 1.f - pow2(-10.f * t);
-    case Ease::InOutExpo:
-        return t < 0.5f ? pow2(20.f * t - 10.f) / 2.f : (2.f - pow2(-20.f * t + 10.f)) / 2.f;
+    case Ease::InOutExpo: return t < 0.5f ? pow2(20.f * t - 10.f) / 2.f : (2.f - pow2(-20.f * t + 10.f)) / 2.f;
 
     case Ease::InCirc: return 1.f - std::sqrt(1.f - t * t);
     case Ease::OutCirc: return std::sqrt(1.f - u * u);
@@ -91,6 +90,5 @@ float easedetail::curve(Ease ease, float t) {
     }
     return t;
 }
-
 
 } // namespace platform

@@ -145,8 +145,7 @@ Tween& Tween::from() {
     // The end is resolved against the value the property has now, like a start would be.
     const Vec4 now = read();
     Vec4 target = endValue;
-    if (relativeEnd)
-        target = kind() == Kind::Rotation ? pack(toQuat(now) * toQuat(endValue)) : now + endValue;
+    if (relativeEnd) target = kind() == Kind::Rotation ? pack(toQuat(now) * toQuat(endValue)) : now + endValue;
     relativeEnd = false;
     applyFrom(target, false);
     return *this;
@@ -338,8 +337,9 @@ void Tween::beginLoop() {
         }
         break;
     case Motion::RotateBy:
-        loopFrom = incremental ? pack(glm::normalize(toQuat(startValue) * power(eulerToQuat(Vec3(endValue)), loopsDone)))
-                               : startValue;
+        loopFrom = incremental
+                       ? pack(glm::normalize(toQuat(startValue) * power(eulerToQuat(Vec3(endValue)), loopsDone)))
+                       : startValue;
         loopTo = endValue;
         break;
     case Motion::Punch:
@@ -376,9 +376,7 @@ void Tween::evaluate(float p) {
         else
             value = pack(glm::slerp(toQuat(loopFrom), toQuat(loopTo), e)); // short way; overshoot extrapolates
         break;
-    case Motion::RotateBy:
-        value = e == 0.f ? loopFrom : pack(toQuat(loopFrom) * eulerToQuat(Vec3(loopTo) * e));
-        break;
+    case Motion::RotateBy: value = e == 0.f ? loopFrom : pack(toQuat(loopFrom) * eulerToQuat(Vec3(loopTo) * e)); break;
     case Motion::Jump:
         value = loopFrom * (1.f - e) + loopTo * e;
         value.y += paramA * hop(q, paramB);

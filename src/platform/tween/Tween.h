@@ -114,9 +114,17 @@ private:
 
     /// What the tween writes to.
     enum class Channel : std::uint8_t {
-        Position, LocalPosition, PositionAxis, LocalPositionAxis,
-        Rotation, LocalRotation, LocalScale,
-        FloatProperty, Vec3Property, QuatProperty, ColorProperty,
+        Position,
+        LocalPosition,
+        PositionAxis,
+        LocalPositionAxis,
+        Rotation,
+        LocalRotation,
+        LocalScale,
+        FloatProperty,
+        Vec3Property,
+        QuatProperty,
+        ColorProperty,
     };
     /// How the value moves over the tween's progress.
     enum class Motion : std::uint8_t { Lerp, RotateBy, Jump, Punch, Shake, Path };

@@ -51,7 +51,7 @@ public:
     float jumpHeight = 1.f;
     int jumpCount = 1;
     float vibrato = 10.f;
-    float elasticity = 1.f; ///< punches
+    float elasticity = 1.f;  ///< punches
     float randomness = 90.f; ///< shakes
     bool snapping = false;   ///< position shakes
     bool fadeOut = true;     ///< shakes

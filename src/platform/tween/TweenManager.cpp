@@ -178,21 +178,20 @@ Tween& TweenManager::to(void* target, SceneObject* owner, TweenProperty<float> p
     return makeProperty(Tween::Channel::FloatProperty, target, owner, property, pack(end), seconds);
 }
 
-
-Tween& TweenManager::to(void* target, SceneObject* owner, TweenProperty<Vec3> property, const Vec3& end, float seconds) {
+Tween& TweenManager::to(void* target, SceneObject* owner, TweenProperty<Vec3> property, const Vec3& end,
+                        float seconds) {
     return makeProperty(Tween::Channel::Vec3Property, target, owner, property, pack(end), seconds);
 }
 
-
-Tween& TweenManager::to(void* target, SceneObject* owner, TweenProperty<Quat> property, const Quat& end, float seconds) {
+Tween& TweenManager::to(void* target, SceneObject* owner, TweenProperty<Quat> property, const Quat& end,
+                        float seconds) {
     return makeProperty(Tween::Channel::QuatProperty, target, owner, property, pack(glm::normalize(end)), seconds);
 }
 
-
-Tween& TweenManager::to(void* target, SceneObject* owner, TweenProperty<Color> property, const Color& end, float seconds) {
+Tween& TweenManager::to(void* target, SceneObject* owner, TweenProperty<Color> property, const Color& end,
+                        float seconds) {
     return makeProperty(Tween::Channel::ColorProperty, target, owner, property, pack(end), seconds);
 }
-
 
 Tween& TweenManager::jump(Transform& transform, const Vec3& end, float height, int jumps, float seconds) {
     Tween& t = makeTransform(Tween::Channel::Position, Tween::Motion::Jump, transform, seconds);
@@ -256,19 +255,18 @@ Tween& TweenManager::shakePosition(Transform& transform, float seconds, const Ve
                      fadeOut);
 }
 
-Tween& TweenManager::shakePosition(Transform& transform, float seconds, float strength, float vibrato,
-                                   float randomness, bool snapping, bool fadeOut) {
+Tween& TweenManager::shakePosition(Transform& transform, float seconds, float strength, float vibrato, float randomness,
+                                   bool snapping, bool fadeOut) {
     return shakePosition(transform, seconds, Vec3(strength), vibrato, randomness, snapping, fadeOut);
 }
 
 Tween& TweenManager::shakeRotation(Transform& transform, float seconds, const Vec3& strength, float vibrato,
                                    float randomness, bool fadeOut) {
-    return makeShake(Tween::Channel::LocalRotation, transform, seconds, strength, vibrato, randomness, false,
-                     fadeOut);
+    return makeShake(Tween::Channel::LocalRotation, transform, seconds, strength, vibrato, randomness, false, fadeOut);
 }
 
-Tween& TweenManager::shakeRotation(Transform& transform, float seconds, float strength, float vibrato,
-                                   float randomness, bool fadeOut) {
+Tween& TweenManager::shakeRotation(Transform& transform, float seconds, float strength, float vibrato, float randomness,
+                                   bool fadeOut) {
     return shakeRotation(transform, seconds, Vec3(strength), vibrato, randomness, fadeOut);
 }
 
@@ -277,8 +275,8 @@ Tween& TweenManager::shakeScale(Transform& transform, float seconds, const Vec3&
     return makeShake(Tween::Channel::LocalScale, transform, seconds, strength, vibrato, randomness, false, fadeOut);
 }
 
-Tween& TweenManager::shakeScale(Transform& transform, float seconds, float strength, float vibrato,
-                                float randomness, bool fadeOut) {
+Tween& TweenManager::shakeScale(Transform& transform, float seconds, float strength, float vibrato, float randomness,
+                                bool fadeOut) {
     return shakeScale(transform, seconds, Vec3(strength), vibrato, randomness, fadeOut);
 }
 
@@ -324,7 +322,8 @@ void TweenManager::update(float dt) {
                 t.elapsed = elapsed;
                 if (t.reversed) p = 1.f - p;
                 const float e = evaluateEase(t.easing, p);
-                reinterpret_cast<void (*)(void*, float)>(t.setter)(t.targetPtr, t.loopFrom.x * (1.f - e) + t.loopTo.x * e);
+                reinterpret_cast<void (*)(void*, float)>(t.setter)(t.targetPtr,
+                                                                   t.loopFrom.x * (1.f - e) + t.loopTo.x * e);
                 // Should the setter have killed it, the next walk or compaction sweeps it up.
                 live[kept++] = &t;
                 continue;

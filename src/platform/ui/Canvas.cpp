@@ -27,7 +27,8 @@ void collect(const SceneObject& object, std::vector<Graphic*>& out) {
 
 float Canvas::scaleFactor() const {
     if (space == Space::World) return 1.f;
-    assert(referenceResolution.x > 0.f && referenceResolution.y > 0.f && "Canvas: reference resolution must be positive");
+    assert(referenceResolution.x > 0.f && referenceResolution.y > 0.f &&
+           "Canvas: reference resolution must be positive");
     const Vec2 ref = glm::max(referenceResolution, Vec2(1.f));
     const Screen& screen = engine().screen();
     const float sx = static_cast<float>(screen.width()) / ref.x;

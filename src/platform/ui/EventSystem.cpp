@@ -23,7 +23,8 @@ void sortedForDrawing(const std::vector<Canvas*>& enabled, std::vector<Canvas*>&
     out.clear();
     for (Canvas* c : enabled)
         if (c->isActiveAndEnabled() && !c->object().isDestroying()) out.push_back(c);
-    std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
 }
 
 } // namespace

@@ -48,9 +48,7 @@ public:
     /// The handler the held press went to, or nullptr.
     Component* pressedHandler() const { return pressedComponent; }
     /// `handler` has the held press and the pointer is over it (as of this frame's phase 4).
-    bool isPressedAndOver(const Component& handler) const {
-        return pressedComponent == &handler && pressedOver;
-    }
+    bool isPressedAndOver(const Component& handler) const { return pressedComponent == &handler && pressedOver; }
 
     /// Enabled canvases, bottom first: sort order, then the order they were enabled.
     std::vector<Canvas*> canvasesInDrawOrder() const;

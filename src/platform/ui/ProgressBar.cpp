@@ -31,7 +31,8 @@ void ProgressBar::appendDrawItems(UiDrawList& list, const Canvas& canvas) const 
     const Vec2 hi = localMax();
     if (style == Style::Horizontal) {
         list.add(makeItem(UiDrawKind::Quad, canvas, lo, hi, backgroundColor));
-        if (shown > 0.f) list.add(makeItem(UiDrawKind::Quad, canvas, lo, {lo.x + (hi.x - lo.x) * shown, hi.y}, barColor));
+        if (shown > 0.f)
+            list.add(makeItem(UiDrawKind::Quad, canvas, lo, {lo.x + (hi.x - lo.x) * shown, hi.y}, barColor));
         return;
     }
     auto ring = [&](const Color& base, float fill) {

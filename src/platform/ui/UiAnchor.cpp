@@ -17,7 +17,8 @@ Canvas* UiAnchor::canvas() const {
 bool UiAnchor::apply() {
     Canvas* c = canvas();
     if (!c) {
-        if (!warned) engine().log().warning("UiAnchor on '" + object().name() + "': no canvas above it, nothing to pin to");
+        if (!warned)
+            engine().log().warning("UiAnchor on '" + object().name() + "': no canvas above it, nothing to pin to");
         warned = true;
         return false;
     }
