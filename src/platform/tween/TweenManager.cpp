@@ -449,9 +449,18 @@ int TweenManager::forEachLive(Match match, Action action) {
     return touched;
 }
 
-bool TweenManager::matchesTarget(const Tween& tween, const void* target) {
-    return target && (tween.targetPtr == target || tween.ownerObject == target);
+namespace {
+// A tween is found by its target, by the object that owns it, or by its identifier.
+bool matchesTarget(const Tween& tween, const void* target) {
+    return target && (tween.target() == target || tween.owner() == target);
 }
+auto byTarget(const void* target) {
+    return [target](const Tween& t) { return matchesTarget(t, target); };
+}
+auto byId(const void* id) {
+    return [id](const Tween& t) { return id && t.id() == id; };
+}
+} // namespace
 
 Tween* TweenManager::get(TweenHandle handle) {
     if (!handle.valid() || handle.index >= slotsUsed) return nullptr;
@@ -470,13 +479,11 @@ void TweenManager::kill(TweenHandle handle, bool complete) {
 }
 
 int TweenManager::kill(const void* target, bool complete) {
-    return forEachLive([&](const Tween& t) { return matchesTarget(t, target); },
-                       [&](Tween& t) { killTween(t, complete); });
+    return forEachLive(byTarget(target), [&](Tween& t) { killTween(t, complete); });
 }
 
 int TweenManager::killById(const void* id, bool complete) {
-    return forEachLive([&](const Tween& t) { return id && t.identifier == id; },
-                       [&](Tween& t) { killTween(t, complete); });
+    return forEachLive(byId(id), [&](Tween& t) { killTween(t, complete); });
 }
 
 int TweenManager::killAll(bool complete) {
@@ -484,35 +491,35 @@ int TweenManager::killAll(bool complete) {
 }
 
 int TweenManager::restart(const void* target) {
-    return forEachLive([&](const Tween& t) { return matchesTarget(t, target); }, [](Tween& t) { t.restart(); });
+    return forEachLive(byTarget(target), [](Tween& t) { t.restart(); });
 }
 
 int TweenManager::restartById(const void* id) {
-    return forEachLive([&](const Tween& t) { return id && t.identifier == id; }, [](Tween& t) { t.restart(); });
+    return forEachLive(byId(id), [](Tween& t) { t.restart(); });
 }
 
 int TweenManager::rewind(const void* target) {
-    return forEachLive([&](const Tween& t) { return matchesTarget(t, target); }, [](Tween& t) { t.rewind(); });
+    return forEachLive(byTarget(target), [](Tween& t) { t.rewind(); });
 }
 
 int TweenManager::rewindById(const void* id) {
-    return forEachLive([&](const Tween& t) { return id && t.identifier == id; }, [](Tween& t) { t.rewind(); });
+    return forEachLive(byId(id), [](Tween& t) { t.rewind(); });
 }
 
 int TweenManager::pause(const void* target) {
-    return forEachLive([&](const Tween& t) { return matchesTarget(t, target); }, [](Tween& t) { t.pause(); });
+    return forEachLive(byTarget(target), [](Tween& t) { t.pause(); });
 }
 
 int TweenManager::pauseById(const void* id) {
-    return forEachLive([&](const Tween& t) { return id && t.identifier == id; }, [](Tween& t) { t.pause(); });
+    return forEachLive(byId(id), [](Tween& t) { t.pause(); });
 }
 
 int TweenManager::play(const void* target) {
-    return forEachLive([&](const Tween& t) { return matchesTarget(t, target); }, [](Tween& t) { t.play(); });
+    return forEachLive(byTarget(target), [](Tween& t) { t.play(); });
 }
 
 int TweenManager::playById(const void* id) {
-    return forEachLive([&](const Tween& t) { return id && t.identifier == id; }, [](Tween& t) { t.play(); });
+    return forEachLive(byId(id), [](Tween& t) { t.play(); });
 }
 
 bool TweenManager::isTweening(const void* target) const {

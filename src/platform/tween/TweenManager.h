@@ -202,7 +202,6 @@ private:
 
     template <class Match, class Action>
     int forEachLive(Match match, Action action);
-    static bool matchesTarget(const Tween& tween, const void* target);
 
     Random& rng;
     Scene* scene;
