@@ -102,5 +102,28 @@ TEST_F(AnimationTest, CurvesForMissingChildrenAreWarnedAboutAndSkipped) {
     EXPECT_EQ(shirt.transform().localScale(), Vec3(3));
 }
 
+TEST_F(AnimationTest, AClipThatSwitchesItsOwnObjectOffStopsThere) {
+    // Switched off at play (a key at 0) or part way through: either way the clip is over and
+    // switching the object back on does not resume it.
+    for (const float offAt : {0.f, 0.5f}) {
+        SCOPED_TRACE("switched off at " + std::to_string(offAt));
+        shirt.setActive(true);
+        shirt.transform().setLocalPosition(Vec3(0));
+        AnimationClip hide("hide", 1.f);
+        hide.curve("", AnimatedProperty::LocalPosition).key(0.f, Vec3(0)).key(1.f, Vec3(10, 0, 0));
+        hide.curve("", AnimatedProperty::Active).key(0.f, offAt > 0.f).key(offAt, false);
+        animation.addClip(std::move(hide));
+        animation.play("hide");
+        rt.step(3);
+        ASSERT_FALSE(shirt.activeSelf());
+        EXPECT_FALSE(animation.isPlaying());
+        const float heldAt = shirt.transform().localPosition().x;
+        EXPECT_NEAR(heldAt, offAt * 10.f, 1e-4f);
+        shirt.setActive(true);
+        rt.step(2);
+        EXPECT_EQ(shirt.transform().localPosition().x, heldAt) << "a stopped clip no longer moves it";
+    }
+}
+
 } // namespace
 } // namespace uitest

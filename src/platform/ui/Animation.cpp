@@ -28,11 +28,13 @@ bool Animation::play(std::string_view name) {
     }
     current = at;
     std::vector<std::string> missing;
+    const bool wasActive = object().activeInHierarchy();
     clips[*at].apply(transform(), 0.f, &missing);
     for (const std::string& path : missing)
         engine().log().warning("Animation clip '" + clips[*at].name() + "' on '" + object().name() +
                                "': no child at '" + path + "'");
-    if (clips[*at].length() <= 0.f) current.reset(); // nothing to run: the pose is final
+    // Nothing to run, or a key at 0 switched the object off: the pose is final.
+    if (clips[*at].length() <= 0.f || (wasActive && !object().activeInHierarchy())) current.reset();
     return true;
 }
 
@@ -62,8 +64,9 @@ void Animation::update() {
     const bool done = clipTime >= length;
     if (done) clipTime = length;
     clips[playing].apply(transform(), clipTime);
-    // Applying may have switched objects off, or a hook may have started another clip.
-    if (done && current == playing) current.reset();
+    // Applying may have switched objects off, or a hook may have started another clip. A
+    // clip that switched its own object off is over: it must not resume when switched back on.
+    if (current == playing && (done || !object().activeInHierarchy())) current.reset();
 }
 
 } // namespace platform
