@@ -1,6 +1,8 @@
 // Particle emission rates, bursts, stopping and the live-particle cap, through real frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "backends/headless/HeadlessRuntime.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/ParticleSystem.h"
@@ -90,6 +92,24 @@ TEST_F(Particles, BurstsFireAtPlayAndEachLoopWithinTheCap) {
     rt.setFrameSeconds(3.5f);
     rt.step();
     EXPECT_EQ(ps->particleCount(), 100u) << "cycles starting at 0, 1, 2 and 3 s";
+}
+
+TEST_F(Particles, ShorteningTheDurationMidCycleEndsTheCycleOnce) {
+    make([](ParticleSettings& s) {
+        s.emissionRate = 0.f;
+        s.duration = 5.f;
+        s.bursts = {{0.f, 10}};
+    });
+    rt.step(180); // 3 s into the 5 s cycle
+    ASSERT_EQ(ps->particleCount(), 10u);
+    ps->settings().duration = 1.f;
+    rt.step();
+    EXPECT_EQ(ps->particleCount(), 20u) << "the cycle ends now and the next one bursts once";
+    float oldest = 0.f;
+    for (const Particle& p : ps->particles()) oldest = std::max(oldest, p.age);
+    EXPECT_NEAR(oldest, 3.f + 1.f / 60.f, 1e-3f) << "nothing is born before the frame that emitted it";
+    rt.step(59);
+    EXPECT_EQ(ps->particleCount(), 20u);
 }
 
 TEST_F(Particles, NonLoopingSystemFinishesWhenItsLastParticleDies) {

@@ -68,6 +68,9 @@ void ParticleSystem::emitCycle(float dt) {
     const float duration = std::max(config.duration, kMinDuration);
     const float rate = std::max(config.emissionRate, 0.f);
     float remaining = dt;
+    // A duration shortened below the time already run ends the cycle now, once; left past
+    // the end, the steps below would run backwards and hand the frame time it never had.
+    cycleTime = std::min(cycleTime, duration);
     // A frame can span many short cycles; the guard keeps a silly duration from spinning.
     for (int guard = 0; emitting && remaining > 0.f && guard < 100000; ++guard) {
         const bool reachesEnd = remaining >= duration - cycleTime;
