@@ -150,4 +150,21 @@ TEST_F(Particles, WorldParticlesFallUnderGravityAndStayBehindTheEmitter) {
     EXPECT_NEAR(p.age, 1.f, 1e-3f);
 }
 
+TEST_F(Particles, LocalParticlesFallInWorldUnitsUnderAScaledTurnedEmitter) {
+    make([](ParticleSettings& s) {
+        s.emissionRate = 0.f;
+        s.startSpeed = {0.f, 0.f};
+        s.gravity = {0.f, -10.f, 0.f};
+        s.simulationSpace = SimulationSpace::Local;
+    });
+    ps->transform().setLocalScale({2.f, 4.f, 1.f});
+    ps->transform().setLocalEulerAngles({0.f, 0.f, 90.f});
+    ps->emit(1);
+    rt.step(60);
+    const Vec3 world = Vec3(ps->simulationToWorld() * Vec4(ps->particles()[0].position, 1.f));
+    EXPECT_NEAR(world.x, 0.f, 1e-3f);
+    EXPECT_NEAR(world.y, -5.f, 0.1f) << "gravity is in world units whatever the emitter's scale";
+    EXPECT_NEAR(world.z, 0.f, 1e-3f);
+}
+
 } // namespace

@@ -12,6 +12,15 @@ namespace {
 
 constexpr float kMinDuration = 1e-3f;
 
+/// World gravity in the emitter's local units: through the inverse of its whole linear part,
+/// scale included, because local particles are drawn through the full transform.
+Vec3 localGravity(const Transform& emitter, const Vec3& gravity) {
+    const glm::mat3 linear(emitter.localToWorld());
+    const float det = glm::determinant(linear);
+    if (!(std::abs(det) > 1e-12f)) return Vec3(0.f); // scaled to nothing: nowhere to fall
+    return glm::inverse(linear) * gravity;
+}
+
 } // namespace
 
 void ParticleSystem::awake() {
@@ -44,9 +53,8 @@ void ParticleSystem::update() { simulate(engine().time().deltaTime()); }
 
 void ParticleSystem::simulate(float dt) {
     if (dt < 0.f) dt = 0.f;
-    const Vec3 gravity = config.simulationSpace == SimulationSpace::World
-                             ? config.gravity
-                             : glm::inverse(transform().rotation()) * config.gravity;
+    const Vec3 gravity =
+        config.simulationSpace == SimulationSpace::World ? config.gravity : localGravity(transform(), config.gravity);
     for (Particle& p : live) {
         p.age += dt;
         p.velocity += gravity * dt;
@@ -135,7 +143,7 @@ void ParticleSystem::spawn(float age) {
     } else {
         p.position = offset;
         p.velocity = direction * speed;
-        gravity = glm::inverse(transform().rotation()) * gravity;
+        gravity = localGravity(transform(), gravity);
     }
     p.position += p.velocity * age + gravity * (0.5f * age * age);
     p.velocity += gravity * age;
