@@ -46,6 +46,22 @@ TEST(Social, InitialisationCompletesOnALaterFrameAndNobodyIsLoggedIn) {
     EXPECT_FALSE(rt.engine().services().social().isLoggedIn());
 }
 
+TEST(Social, EveryCallerOfInitializeHearsItComplete) {
+    HeadlessRuntime rt{testsupport::quietSettings()};
+    Social& social = rt.engine().services().social();
+    std::vector<std::string> heard;
+    // Two systems ask in the same frame; a third asks from inside a completion.
+    social.initialize([&] { heard.push_back("boot"); });
+    social.initialize([&] {
+        heard.push_back("analytics");
+        social.initialize([&] { heard.push_back("late"); });
+    });
+    rt.step();
+    EXPECT_EQ(heard, (std::vector<std::string>{"boot", "analytics"}));
+    rt.step();
+    EXPECT_EQ(heard, (std::vector<std::string>{"boot", "analytics", "late"})) << "on a later frame, not inside";
+}
+
 TEST(Social, EachEventIsOneEscapedJsonLineInTheDataFolderWhichIsCreated) {
     EngineSettings settings = testsupport::quietSettings();
     settings.dataFolder /= "not/yet/there";

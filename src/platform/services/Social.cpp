@@ -20,9 +20,10 @@ Social::Social(Log& engineLog, const Time& clock, std::filesystem::path dataFold
     : log(engineLog), time(clock), folder(std::move(dataFolder)) {}
 
 void Social::initialize(std::function<void()> onInitComplete, std::function<void(bool)> onVisibility) {
-    // A repeated call still gets its callback, so callers can always wait for it.
-    initCallback = std::move(onInitComplete);
-    visibilityCallback = std::move(onVisibility);
+    // A repeated call still gets its callback, so callers can always wait for it; earlier
+    // callers still waiting keep theirs.
+    if (onInitComplete) initCallbacks.push_back(std::move(onInitComplete));
+    if (onVisibility) visibilityCallback = std::move(onVisibility);
     initFrame = time.frameCount();
     initPending = true;
 }
@@ -32,7 +33,10 @@ void Social::update() {
     initPending = false;
     if (!initialized) log.info("social: initialised (local analytics only, no account)");
     initialized = true;
-    if (auto done = std::exchange(initCallback, nullptr)) done();
+    // A completion that asks again waits for a later frame, like any other caller.
+    std::vector<std::function<void()>> due;
+    due.swap(initCallbacks);
+    for (const auto& done : due) done();
 }
 
 void Social::activateApp() {

@@ -2,7 +2,8 @@
 // Social: the social/analytics SDK's surface, kept locally and honestly.
 //
 // Contract: `initialize` completes on the main thread in `update` (Engine::frame phase 6) of
-// a later frame than the call: the initialised flag is set, then `onInitComplete` runs.
+// a later frame than the call: the initialised flag is set, then `onInitComplete` runs
+// (every caller's, in call order; one asked for from inside a completion runs a frame later).
 // There is no account system here, so `isLoggedIn()` is always false, and nothing ever
 // covers the game, so `onVisibility` is kept but never called. Analytics events are written
 // at once as one JSON line each to `analytics.jsonl` in the data folder (created if missing):
@@ -18,6 +19,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace platform {
 
@@ -53,7 +55,7 @@ private:
     Log& log;
     const Time& time;
     std::filesystem::path folder;
-    std::function<void()> initCallback;
+    std::vector<std::function<void()>> initCallbacks;
     std::function<void(bool)> visibilityCallback;
     std::uint64_t initFrame = 0;
     bool initPending = false;
