@@ -222,6 +222,26 @@ TEST_F(AudioFixture, DisablingOrDestroyingStopsTheSourceAndPlayOnAwakePlaysOnEac
     EXPECT_EQ(rt.engine().audio().sourceCount(), 0u) << "the registry forgets destroyed sources";
 }
 
+TEST_F(AudioFixture, ADeviceInstalledMidSoundPlaysItWholeBeforeItEnds) {
+    auto music = clipOf("music", 1.0);
+    source.setClip(music);
+    source.play();
+    rt.runFor(0.5f);
+    RecordingAudioDevice late(rt.engine().time());
+    rt.engine().audio().setDevice(&late);
+    ASSERT_EQ(late.plays("music").size(), 1u) << "the new device starts it from the beginning";
+    EXPECT_EQ(source.playbackPosition(), 0.0) << "and the source's clock agrees";
+    rt.engine().audio().setDevice(&late);
+    EXPECT_EQ(late.plays("music").size(), 1u) << "installing it again starts nothing twice";
+    rt.runFor(0.9f);
+    EXPECT_TRUE(source.isPlaying()) << "not cut off half way through what the device plays";
+    rt.runFor(0.2f);
+    EXPECT_FALSE(source.isPlaying());
+    ASSERT_EQ(late.stops().size(), 1u);
+    EXPECT_EQ(late.stops()[0].reason, AudioStopReason::Ended);
+    rt.engine().audio().setDevice(&device);
+}
+
 TEST_F(AudioFixture, PlayOnAwakeInABuildPlaysOnceItsFieldsAreFilled) {
     AudioSource* built;
     {

@@ -16,10 +16,17 @@ AudioSystem::~AudioSystem() {
 }
 
 void AudioSystem::setDevice(AudioDevice* device) {
-    output = device ? device : &silence;
+    AudioDevice* next = device ? device : &silence;
+    if (next == output) return; // its voices are already there; starting them again would double them
+    output = next;
     output->setPaused(muted);
-    for (AudioSource* s : sources)
-        if (s->playing) announce(*s);
+    for (AudioSource* s : sources) {
+        if (!s->playing) continue;
+        // The new device plays the clip from its beginning, so the clock that ends it restarts too.
+        s->clipSeconds = 0.0;
+        s->startFrame = time.frameCount();
+        announce(*s);
+    }
 }
 
 void AudioSystem::setPaused(bool paused) {
