@@ -38,13 +38,21 @@ float Input::axis(Axis a) const {
     return v;
 }
 
+Vec2 Input::queuedPointerPosition() const { return pointerEvents.empty() ? position : pointerEvents.back().position; }
+
 void Input::releaseAll() {
+    // What is held once the queue has been latched, not only what is held now: a press still
+    // waiting in the queue must end too.
     if (held || (!pointerEvents.empty() && pointerEvents.back().kind != PointerEventKind::Release))
-        pointerRelease(position);
+        pointerRelease(queuedPointerPosition());
+    std::array<bool, kKeys> keyHeld = keys;
+    for (const auto& [k, down] : keyEvents) keyHeld[index(k)] = down;
     for (std::size_t k = 0; k < kKeys; ++k)
-        if (keys[k]) keyEvents.emplace_back(static_cast<Key>(k), false);
+        if (keyHeld[k]) keyEvents.emplace_back(static_cast<Key>(k), false);
+    std::array<bool, kButtons> buttonHeld = buttons;
+    for (const auto& [b, down] : buttonEvents) buttonHeld[static_cast<std::size_t>(b)] = down;
     for (std::size_t b = 0; b < kButtons; ++b)
-        if (buttons[b]) buttonEvents.emplace_back(static_cast<MouseButton>(b), false);
+        if (buttonHeld[b]) buttonEvents.emplace_back(static_cast<MouseButton>(b), false);
 }
 
 void Input::beginFrame() {
