@@ -100,4 +100,19 @@ TEST(Input, ReleaseAllAlsoEndsPressesStillQueued) {
     }
 }
 
+TEST(Input, ALeftClickHappensWhereThePointerWasLastMovedTo) {
+    Input in;
+    in.pointerMove({10, 10});
+    in.beginFrame();
+    in.pointerMove({200, 300}); // moved and clicked within one frame
+    in.mouseButtonEvent(MouseButton::Left, true);
+    in.beginFrame();
+    EXPECT_TRUE(in.pointerWentDown());
+    EXPECT_EQ(in.pointerPosition(), Vec2(200, 300));
+    in.mouseButtonEvent(MouseButton::Left, false);
+    in.beginFrame();
+    EXPECT_TRUE(in.pointerWentUp());
+    EXPECT_EQ(in.pointerPosition(), Vec2(200, 300));
+}
+
 } // namespace

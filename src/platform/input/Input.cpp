@@ -7,12 +7,13 @@ void Input::pointerMove(Vec2 pixels) { pointerEvents.push_back({PointerEventKind
 void Input::pointerRelease(Vec2 pixels) { pointerEvents.push_back({PointerEventKind::Release, pixels}); }
 void Input::keyEvent(Key k, bool down) { keyEvents.emplace_back(k, down); }
 void Input::mouseButtonEvent(MouseButton b, bool down) {
-    // The left button is the primary pointer; the others are plain buttons.
+    // The left button is the primary pointer; the others are plain buttons. It clicks where
+    // the pointer was last moved to, which may not have been latched yet.
     if (b == MouseButton::Left) {
         if (down)
-            pointerPress(position);
+            pointerPress(queuedPointerPosition());
         else
-            pointerRelease(position);
+            pointerRelease(queuedPointerPosition());
         return;
     }
     buttonEvents.emplace_back(b, down);
