@@ -100,6 +100,45 @@ TEST_F(Fixture, DestructionIsDeferredToTheEndOfTheFrameAndTakesChildren) {
     EXPECT_EQ(tail, (std::vector<std::string>{"v.onDisable", "k.onDisable", "v.onDestroy", "k.onDestroy"}));
 }
 
+// Whatever a destroy marked goes at the end of that frame, and whatever joins a dying object
+// goes with it: a child moved out after the destroy, children and components made by the
+// dying object's own onDisable/onDestroy.
+TEST_F(Fixture, EverythingMarkedOrAddedToADyingTreeGoesWithIt) {
+    struct Spawner : Component {
+        std::vector<std::string>* events = nullptr;
+        void onDisable() override {
+            Scene::Build build(object().scene());
+            auto& kid = object().scene().createObject("disable-kid", &transform());
+            kid.addComponent<Recorder>().events = events;
+            object().addComponent<Recorder>().events = events;
+        }
+        void onDestroy() override { object().scene().createObject("destroy-kid", &transform()); }
+    };
+    rt.setFrameSeconds(0.02f); // one fixed step a frame
+    SceneObject* parent;
+    SceneObject* moved;
+    {
+        Scene::Build build(scene);
+        parent = &scene.createObject("parent");
+        parent->addComponent<Spawner>().events = &events;
+        moved = &scene.createObject("moved", &parent->transform());
+        add(*moved, "moved");
+    }
+    rt.step();
+    events.clear();
+    scene.destroy(*parent);
+    EXPECT_TRUE(moved->isDestroying());
+    moved->transform().setParent(nullptr);
+    rt.step();
+    EXPECT_EQ(scene.findIncludingInactive("parent"), nullptr);
+    EXPECT_EQ(scene.findIncludingInactive("disable-kid"), nullptr);
+    EXPECT_EQ(scene.findIncludingInactive("destroy-kid"), nullptr);
+    EXPECT_EQ(scene.objectCount(), 0u) << "the moved child went too";
+    EXPECT_EQ(events, (std::vector<std::string>{"moved.fixed", "moved.update", "moved.onDisable", "moved.onDestroy"}))
+        << "nothing made on a dying object wakes";
+    rt.step();
+}
+
 TEST_F(Fixture, SceneLoadKeepsSurvivorsAndRebuildsTheRest) {
     int builds = 0;
     rt.engine().scenes().registerScene("main", [&](Scene& s) {

@@ -47,7 +47,9 @@ public:
     SceneObject& instantiate(const Prefab& prefab, Transform* parent, const Vec3& position, const Quat& rotation);
     /// Clones a template under `parent`, keeping the local pose its builder gave the root.
     SceneObject& instantiate(const Prefab& prefab, Transform* parent = nullptr);
-    /// Marks the object and its children for destruction at the end of the frame.
+    /// Marks the object and its children for destruction at the end of the frame. Objects
+    /// made or reparented under a marked one are marked too; a marked object goes even if it
+    /// is moved out of the tree before then.
     void destroy(SceneObject& object);
 
     /// The first active object with that name (creation order), or nullptr.
@@ -98,6 +100,7 @@ private:
     void activate(Component& component);
     void deactivate(Component& component);
     void destroyNow(SceneObject& root);
+    void markDestroying(SceneObject& object);
 
     Engine& owner;
     std::vector<std::unique_ptr<SceneObject>> objects;

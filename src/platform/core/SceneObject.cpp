@@ -30,6 +30,8 @@ void SceneObject::setActive(bool active) {
 
 void SceneObject::onParentChanged() {
     const SceneObject* p = parent();
+    // Joining a tree that is being destroyed: it goes with that tree at the end of the frame.
+    if (p && p->destroying && !destroying) owningScene.markDestroying(*this);
     refreshHierarchyActive(p ? p->hierarchyActive : true);
 }
 
