@@ -337,6 +337,25 @@ TEST_F(Tweens, TweensDieWithTheirObjectAndOwnerlessOnesWithTheScene) {
     EXPECT_TRUE(tweens.isTweening(&keeper));
 }
 
+// A scene load destroys everything in one go; hooks that run late in it may still tween
+// objects whose turn came earlier. Those tweens must go with the objects.
+TEST_F(Tweens, TweensMadeByHooksWhileTheirObjectIsBeingDestroyedDieWithIt) {
+    struct Hider : Component {
+        Transform* badge = nullptr;
+        void onDisable() override { engine().tweens().scale(*badge, 0.f, 1.f); }
+        void onDestroy() override { engine().tweens().moveLocalX(*badge, 3.f, 1.f); }
+    };
+    rt.engine().scenes().registerScene("next", [](Scene&) {});
+    Transform& badge = makeObject("badge"); // made first, so it goes first
+    scene.createObject("hud").addComponent<Hider>().badge = &badge;
+    rt.step();
+    rt.engine().scenes().load("next");
+    rt.step();
+    EXPECT_EQ(scene.objectCount(), 0u);
+    EXPECT_EQ(tweens.activeCount(), 0u);
+    rt.step(8);
+}
+
 TEST_F(Tweens, RestartAndRewindReturnToTheStartState) {
     Transform& tf = makeObject();
     const int id = 0;

@@ -150,11 +150,9 @@ void Scene::destroyNow(SceneObject& root) {
             engine().scheduler().cancel(c); // onDestroy may have scheduled more
         }
     }
-    for (SceneObject* o : subtree)
-        for (SceneObserver* observer : std::vector<SceneObserver*>(observers)) observer->onObjectDestroyed(*o);
-
     root.transform().detachFromParent();
     for (SceneObject* o : subtree) o->reaped = true;
+    reapedObjects.insert(reapedObjects.end(), subtree.begin(), subtree.end());
 }
 
 void Scene::flushDestroyed() {
@@ -171,6 +169,11 @@ void Scene::flushDestroyed() {
             if (pending(o.get()) && !pending(o->parent())) destroyQueue.push_back(o.get());
         if (destroyQueue.empty()) break;
     }
+    // Observers hear only now, when no hook of this flush is left to run: a late hook may
+    // still have tweened or registered an object whose own turn came earlier.
+    for (SceneObject* o : reapedObjects)
+        for (SceneObserver* observer : std::vector<SceneObserver*>(observers)) observer->onObjectDestroyed(*o);
+    reapedObjects.clear();
     auto dead = [](const Component* c) { return c->destroyed; };
     std::erase_if(components, dead);
     std::erase_if(pendingStarts, dead);

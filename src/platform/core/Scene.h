@@ -26,7 +26,8 @@ class Engine;
 class SceneObserver {
 public:
     virtual ~SceneObserver() = default;
-    /// Called once per destroyed object (children too), after onDestroy, before it is freed.
+    /// Called once per destroyed object (children too), before it is freed, after every
+    /// onDisable/onDestroy of that flush (so references the hooks made are dropped too).
     virtual void onObjectDestroyed(SceneObject& object) = 0;
     /// Called when a scene load has cleared the objects that do not survive loads.
     virtual void onSceneCleared() {}
@@ -108,6 +109,7 @@ private:
     std::vector<Component*> pendingStarts;
     std::vector<Component*> builtComponents;
     std::vector<SceneObject*> destroyQueue;
+    std::vector<SceneObject*> reapedObjects; // this flush's, for the observers
     std::vector<SceneObserver*> observers;
     std::uint64_t nextId = 1;
     int buildDepth = 0;
