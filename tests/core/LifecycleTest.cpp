@@ -1,7 +1,9 @@
 // Component hooks, activation, deferred destruction and scene loads, driven through frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backends/headless/HeadlessRuntime.h"
@@ -71,6 +73,41 @@ TEST_F(Fixture, InactiveObjectsWaitForActivationAndChildrenFollowParents) {
     EXPECT_EQ(events, (std::vector<std::string>{"p.onDisable", "c.onDisable"}));
     EXPECT_FALSE(scene.find("c"));
     EXPECT_TRUE(scene.findIncludingInactive("c"));
+}
+
+// A hook that switches the object back while it is being switched: the last word wins and
+// every component ends up consistent with it (its last hook matches the object's state).
+TEST_F(Fixture, AnActivationUndoneByAHookLeavesEveryComponentInStep) {
+    struct Stubborn : Component {
+        SceneObject* keepOn = nullptr;
+        void onDisable() override {
+            if (keepOn) std::exchange(keepOn, nullptr)->setActive(true);
+        }
+    };
+    SceneObject* parent;
+    SceneObject* child;
+    Stubborn* stubborn;
+    {
+        Scene::Build build(scene);
+        parent = &scene.createObject("p");
+        child = &scene.createObject("c", &parent->transform());
+        stubborn = &child->addComponent<Stubborn>();
+        add(*parent, "p");
+        add(*child, "c");
+    }
+    rt.setFrameSeconds(0.02f);
+    rt.step();
+    for (SceneObject* who : {child, parent}) {
+        SCOPED_TRACE(who->name());
+        stubborn->keepOn = who;
+        events.clear();
+        who->setActive(false);
+        EXPECT_TRUE(child->activeInHierarchy());
+        rt.step();
+        EXPECT_EQ(events.back(), "c.update") << "c still runs";
+        EXPECT_EQ(std::count(events.begin(), events.end(), "c.onDisable"),
+                  std::count(events.begin(), events.end(), "c.onEnable"));
+    }
 }
 
 TEST_F(Fixture, DestructionIsDeferredToTheEndOfTheFrameAndTakesChildren) {
