@@ -286,6 +286,23 @@ TEST_F(Tweens, ATweenLastingExactlyOneFrameEndsOnThatFrame) {
     }
 }
 
+TEST_F(Tweens, ZeroLengthLoopsAllEndInTheFirstFrame) {
+    const TweenProperty<float> plain{[](const void* t) { return *static_cast<const float*>(t); },
+                                     [](void* t, float v) { *static_cast<float*>(t) = v; }};
+    Transform& tf = makeObject();
+    float value = 0.f;
+    int done = 0;
+    tweens.moveLocalX(tf, 10.f, 0.f).setLoops(3, LoopType::Incremental).onComplete([&] { ++done; });
+    tweens.to(&value, nullptr, plain, 10.f, 0.f).setLoops(2, LoopType::Yoyo).setDelay(0.5f).onComplete([&] { ++done; });
+    rt.step();
+    EXPECT_EQ(tf.localPosition().x, 30.f) << "three loops of no time at all";
+    EXPECT_EQ(done, 1);
+    rt.step();
+    EXPECT_EQ(value, 0.f) << "there and back";
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(tweens.activeCount(), 0u);
+}
+
 TEST_F(Tweens, ACallbackMayKillAndMakeTweensOfItsOwnTarget) {
     Transform& tf = makeObject();
     Transform& other = makeObject("other");

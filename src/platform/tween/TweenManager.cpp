@@ -354,8 +354,12 @@ void TweenManager::advance(Tween& t, float dt) {
         return;
     }
     // One or more loops ended in this step (a long frame may cover several short loops).
+    // Loops of no length all fit in any step; an endless one plays one loop a frame.
     std::int64_t ended = 1;
-    if (t.length > 0.f) ended = std::max<std::int64_t>(1, static_cast<std::int64_t>(p));
+    if (t.length > 0.f)
+        ended = std::max<std::int64_t>(1, static_cast<std::int64_t>(p));
+    else if (t.loopCount > 0)
+        ended = t.loopCount - t.loopsDone;
     if (t.loopCount > 0 && t.loopsDone + ended >= t.loopCount) {
         t.loopsDone = t.loopCount - 1;
         t.beginLoop();
