@@ -202,6 +202,24 @@ TEST_F(Fixture, SceneLoadKeepsSurvivorsAndRebuildsTheRest) {
     EXPECT_TRUE(scene.find("keeper"));
 }
 
+// Debris spawned by the old scene's own onDisable/onDestroy belongs to the old scene.
+TEST_F(Fixture, ASceneLoadAlsoClearsWhatTheDyingSceneSpawns) {
+    struct Spawner : Component {
+        void onDisable() override { object().scene().createObject("smoke"); }
+        void onDestroy() override {
+            Prefab debris("debris", [](Scene& s) -> SceneObject& { return s.createObject("debris"); });
+            object().scene().instantiate(debris);
+        }
+    };
+    rt.engine().scenes().registerScene("next", [](Scene& s) { s.createObject("level"); });
+    scene.createObject("crate").addComponent<Spawner>();
+    rt.engine().scenes().load("next");
+    rt.step();
+    EXPECT_EQ(scene.findIncludingInactive("smoke"), nullptr);
+    EXPECT_EQ(scene.findIncludingInactive("debris"), nullptr);
+    EXPECT_EQ(scene.objectCount(), 1u);
+}
+
 TEST_F(Fixture, UnknownSceneIsRefusedWithAnErrorLine) {
     ScopedLogCapture capture(rt.engine().log());
     rt.engine().scenes().load("nowhere");

@@ -183,9 +183,20 @@ void Scene::flushDestroyed() {
 }
 
 void Scene::clearForLoad() {
-    for (SceneObject* root : rootObjects())
-        if (!root->survivesSceneLoads()) destroy(*root);
-    flushDestroyed();
+    // What the old scene spawns as it dies (debris from an onDestroy) belongs to it too, so
+    // clear again until nothing is left; a few passes, lest an endless respawn hang the load.
+    constexpr int maxPasses = 8;
+    auto leftOver = [this] {
+        for (SceneObject* root : rootObjects())
+            if (!root->survivesSceneLoads()) return true;
+        return false;
+    };
+    for (int pass = 0; pass < maxPasses && leftOver(); ++pass) {
+        for (SceneObject* root : rootObjects())
+            if (!root->survivesSceneLoads()) destroy(*root);
+        flushDestroyed();
+    }
+    if (leftOver()) engine().log().warning("Scene: objects made while the scene was cleared keep being remade");
     for (SceneObserver* observer : std::vector<SceneObserver*>(observers)) observer->onSceneCleared();
 }
 

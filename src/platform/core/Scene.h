@@ -90,7 +90,8 @@ public:
     void runUpdate();
     void flushDestroyed();
     void applicationPause(bool paused);
-    /// Destroys every root that does not survive loads, at once (scene loads).
+    /// Destroys every root that does not survive loads, at once (scene loads), and whatever
+    /// their onDisable/onDestroy made.
     void clearForLoad();
 
 private:
