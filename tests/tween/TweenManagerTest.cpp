@@ -325,6 +325,23 @@ TEST_F(Tweens, ACallbackMayKillAndMakeTweensOfItsOwnTarget) {
     EXPECT_EQ(tweens.activeCount(), 0u);
 }
 
+TEST_F(Tweens, QueriesFromACallbackCountEachTweenOnce) {
+    Transform& gone = makeObject("gone");
+    Transform& other = makeObject("other");
+    Transform& timer = makeObject("timer");
+    tweens.moveLocalX(gone, 1.f, 10.f);
+    tweens.moveLocalX(other, 1.f, 10.f);
+    int paused = -1, resumed = -1;
+    tweens.moveLocalX(timer, 1.f, 0.25f).onComplete([&] {
+        paused = tweens.pause(&other);
+        resumed = tweens.play(&other);
+    });
+    tweens.kill(&gone); // the update drops it while it walks, moving the others down
+    rt.step();
+    EXPECT_EQ(paused, 1);
+    EXPECT_EQ(resumed, 1);
+}
+
 TEST_F(Tweens, TweensDieWithTheirObjectAndOwnerlessOnesWithTheScene) {
     float loose = 0.f;
     float survivorValue = 0.f;
