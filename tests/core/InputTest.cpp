@@ -68,4 +68,51 @@ TEST(Input, KeysAxesMotionAndScroll) {
     EXPECT_EQ(in.axis(Axis::Vertical), 0.f);
 }
 
+// Focus lost before a frame latched what was queued: nothing may stay held afterwards.
+TEST(Input, ReleaseAllAlsoEndsPressesStillQueued) {
+    struct Case {
+        const char* name;
+        void (*queue)(Input&);
+    };
+    const Case cases[] = {
+        {"pointer",
+         [](Input& in) {
+             in.pointerPress({1, 1});
+         }},
+        {"key", [](Input& in) { in.keyEvent(Key::W, true); }},
+        {"key again after a release",
+         [](Input& in) {
+             in.keyEvent(Key::W, true);
+             in.keyEvent(Key::W, false);
+             in.keyEvent(Key::W, true);
+         }},
+        {"right button", [](Input& in) { in.mouseButtonEvent(MouseButton::Right, true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Input in;
+        c.queue(in);
+        in.releaseAll();
+        for (int frame = 0; frame < 4; ++frame) in.beginFrame();
+        EXPECT_FALSE(in.pointerHeld());
+        EXPECT_FALSE(in.key(Key::W));
+        EXPECT_FALSE(in.mouseButton(MouseButton::Right));
+    }
+}
+
+TEST(Input, ALeftClickHappensWhereThePointerWasLastMovedTo) {
+    Input in;
+    in.pointerMove({10, 10});
+    in.beginFrame();
+    in.pointerMove({200, 300}); // moved and clicked within one frame
+    in.mouseButtonEvent(MouseButton::Left, true);
+    in.beginFrame();
+    EXPECT_TRUE(in.pointerWentDown());
+    EXPECT_EQ(in.pointerPosition(), Vec2(200, 300));
+    in.mouseButtonEvent(MouseButton::Left, false);
+    in.beginFrame();
+    EXPECT_TRUE(in.pointerWentUp());
+    EXPECT_EQ(in.pointerPosition(), Vec2(200, 300));
+}
+
 } // namespace

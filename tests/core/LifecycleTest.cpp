@@ -1,7 +1,9 @@
 // Component hooks, activation, deferred destruction and scene loads, driven through frames.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "backends/headless/HeadlessRuntime.h"
@@ -73,6 +75,41 @@ TEST_F(Fixture, InactiveObjectsWaitForActivationAndChildrenFollowParents) {
     EXPECT_TRUE(scene.findIncludingInactive("c"));
 }
 
+// A hook that switches the object back while it is being switched: the last word wins and
+// every component ends up consistent with it (its last hook matches the object's state).
+TEST_F(Fixture, AnActivationUndoneByAHookLeavesEveryComponentInStep) {
+    struct Stubborn : Component {
+        SceneObject* keepOn = nullptr;
+        void onDisable() override {
+            if (keepOn) std::exchange(keepOn, nullptr)->setActive(true);
+        }
+    };
+    SceneObject* parent;
+    SceneObject* child;
+    Stubborn* stubborn;
+    {
+        Scene::Build build(scene);
+        parent = &scene.createObject("p");
+        child = &scene.createObject("c", &parent->transform());
+        stubborn = &child->addComponent<Stubborn>();
+        add(*parent, "p");
+        add(*child, "c");
+    }
+    rt.setFrameSeconds(0.02f);
+    rt.step();
+    for (SceneObject* who : {child, parent}) {
+        SCOPED_TRACE(who->name());
+        stubborn->keepOn = who;
+        events.clear();
+        who->setActive(false);
+        EXPECT_TRUE(child->activeInHierarchy());
+        rt.step();
+        EXPECT_EQ(events.back(), "c.update") << "c still runs";
+        EXPECT_EQ(std::count(events.begin(), events.end(), "c.onDisable"),
+                  std::count(events.begin(), events.end(), "c.onEnable"));
+    }
+}
+
 TEST_F(Fixture, DestructionIsDeferredToTheEndOfTheFrameAndTakesChildren) {
     struct Killer : Component {
         SceneObject* victim = nullptr;
@@ -100,6 +137,45 @@ TEST_F(Fixture, DestructionIsDeferredToTheEndOfTheFrameAndTakesChildren) {
     EXPECT_EQ(tail, (std::vector<std::string>{"v.onDisable", "k.onDisable", "v.onDestroy", "k.onDestroy"}));
 }
 
+// Whatever a destroy marked goes at the end of that frame, and whatever joins a dying object
+// goes with it: a child moved out after the destroy, children and components made by the
+// dying object's own onDisable/onDestroy.
+TEST_F(Fixture, EverythingMarkedOrAddedToADyingTreeGoesWithIt) {
+    struct Spawner : Component {
+        std::vector<std::string>* events = nullptr;
+        void onDisable() override {
+            Scene::Build build(object().scene());
+            auto& kid = object().scene().createObject("disable-kid", &transform());
+            kid.addComponent<Recorder>().events = events;
+            object().addComponent<Recorder>().events = events;
+        }
+        void onDestroy() override { object().scene().createObject("destroy-kid", &transform()); }
+    };
+    rt.setFrameSeconds(0.02f); // one fixed step a frame
+    SceneObject* parent;
+    SceneObject* moved;
+    {
+        Scene::Build build(scene);
+        parent = &scene.createObject("parent");
+        parent->addComponent<Spawner>().events = &events;
+        moved = &scene.createObject("moved", &parent->transform());
+        add(*moved, "moved");
+    }
+    rt.step();
+    events.clear();
+    scene.destroy(*parent);
+    EXPECT_TRUE(moved->isDestroying());
+    moved->transform().setParent(nullptr);
+    rt.step();
+    EXPECT_EQ(scene.findIncludingInactive("parent"), nullptr);
+    EXPECT_EQ(scene.findIncludingInactive("disable-kid"), nullptr);
+    EXPECT_EQ(scene.findIncludingInactive("destroy-kid"), nullptr);
+    EXPECT_EQ(scene.objectCount(), 0u) << "the moved child went too";
+    EXPECT_EQ(events, (std::vector<std::string>{"moved.fixed", "moved.update", "moved.onDisable", "moved.onDestroy"}))
+        << "nothing made on a dying object wakes";
+    rt.step();
+}
+
 TEST_F(Fixture, SceneLoadKeepsSurvivorsAndRebuildsTheRest) {
     int builds = 0;
     rt.engine().scenes().registerScene("main", [&](Scene& s) {
@@ -124,6 +200,24 @@ TEST_F(Fixture, SceneLoadKeepsSurvivorsAndRebuildsTheRest) {
     EXPECT_EQ(events, (std::vector<std::string>{"level1.start", "level1.fixed", "level1.update", "level1.onDisable",
                                                 "level1.onDestroy", "level2.awake", "level2.onEnable"}));
     EXPECT_TRUE(scene.find("keeper"));
+}
+
+// Debris spawned by the old scene's own onDisable/onDestroy belongs to the old scene.
+TEST_F(Fixture, ASceneLoadAlsoClearsWhatTheDyingSceneSpawns) {
+    struct Spawner : Component {
+        void onDisable() override { object().scene().createObject("smoke"); }
+        void onDestroy() override {
+            Prefab debris("debris", [](Scene& s) -> SceneObject& { return s.createObject("debris"); });
+            object().scene().instantiate(debris);
+        }
+    };
+    rt.engine().scenes().registerScene("next", [](Scene& s) { s.createObject("level"); });
+    scene.createObject("crate").addComponent<Spawner>();
+    rt.engine().scenes().load("next");
+    rt.step();
+    EXPECT_EQ(scene.findIncludingInactive("smoke"), nullptr);
+    EXPECT_EQ(scene.findIncludingInactive("debris"), nullptr);
+    EXPECT_EQ(scene.objectCount(), 1u);
 }
 
 TEST_F(Fixture, UnknownSceneIsRefusedWithAnErrorLine) {

@@ -111,6 +111,49 @@ TEST_F(SchedulerFixture, ARoutineMayStopItselfAndStartOthers) {
     EXPECT_EQ(rt.engine().scheduler().routineCount(), 0u);
 }
 
+// Cancelling while a routine is being started (outside the frame's run): a reset that stops
+// another component's routines and its own invokes, and a routine whose first step stops the
+// one that started it.
+TEST_F(SchedulerFixture, CancellingInsideAStartingRoutineIsSafe) {
+    struct Resetter : Component {
+        Component* other = nullptr;
+        int resumed = 0;
+        bool nestedRan = false;
+        Routine restartAll() {
+            other->stopAllRoutines();
+            cancelInvokes();
+            co_await wait(1.f);
+            ++resumed;
+        }
+        Routine outer() {
+            startRoutine(inner()); // inner's first step stops this routine while it runs
+            nestedRan = true;      // still running here; its frame must be intact
+            co_await nextFrame();
+            ++resumed;
+        }
+        Routine inner() {
+            stopAllRoutines();
+            co_return;
+        }
+    };
+    auto& r = scene.createObject("r").addComponent<Resetter>();
+    r.other = &ticker;
+    ticker.startRoutine(ticker.tick());
+    r.startRoutine(r.restartAll());
+    rt.runFor(0.5f);
+    EXPECT_EQ(r.resumed, 0) << "waits its whole second";
+    rt.runFor(0.6f);
+    EXPECT_EQ(r.resumed, 1);
+    EXPECT_EQ(ticker.stamps.size(), 1u);
+
+    r.resumed = 0;
+    r.startRoutine(r.outer());
+    EXPECT_TRUE(r.nestedRan);
+    rt.step(3);
+    EXPECT_EQ(r.resumed, 0) << "stopped by the routine it started";
+    EXPECT_EQ(rt.engine().scheduler().routineCount(), 0u);
+}
+
 TEST(FixedStep, RunsAsManyStepsAsTheClockOwesWithoutDrift) {
     HeadlessRuntime rt{testsupport::quietSettings(), 1.f / 60.f};
     struct Counter : Component {

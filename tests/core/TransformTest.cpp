@@ -87,6 +87,27 @@ TEST_F(TransformFixture, ChildFollowsParentAndReparentingKeepsWorldPoseWhenAsked
     expectNear(child.transform().position(), parent.transform().transformPoint({12, -5, 0}));
 }
 
+// A parent scaled to nothing (a pop-in from scale 0) cannot hold a world pose, but it must not
+// poison its children: once it grows back they are where they were put.
+TEST_F(TransformFixture, AZeroScaleParentKeepsChildPositionsFinite) {
+    for (const Vec3 scale : {Vec3(0.f), Vec3(1, 0, 1)}) {
+        SCOPED_TRACE(testing::Message() << scale.x << "," << scale.y << "," << scale.z);
+        auto& popup = scene.createObject("popup");
+        popup.transform().setPosition({1, 2, 3});
+        popup.transform().setEulerAngles({0, 90, 0});
+        popup.transform().setLocalScale(scale);
+        auto& item = scene.createObject("item");
+        item.transform().setPosition({1, 5, 3});
+        item.transform().setParent(&popup.transform(), true);
+        auto& other = scene.createObject("other", &popup.transform());
+        other.transform().setPosition({4, 2, 3});
+        popup.transform().setLocalScale(Vec3(1.f));
+        expectNear(item.transform().position(), {1, 5, 3});
+        expectNear(other.transform().position(), {4, 2, 3});
+        expectNear(item.transform().lossyScale(), {1, 1, 1});
+    }
+}
+
 TEST_F(TransformFixture, WorldSettersUndoTheParentAndFindWalksPaths) {
     auto& root = scene.createObject("root");
     root.transform().setEulerAngles({0, 0, 90});

@@ -286,6 +286,23 @@ TEST_F(Tweens, ATweenLastingExactlyOneFrameEndsOnThatFrame) {
     }
 }
 
+TEST_F(Tweens, ZeroLengthLoopsAllEndInTheFirstFrame) {
+    const TweenProperty<float> plain{[](const void* t) { return *static_cast<const float*>(t); },
+                                     [](void* t, float v) { *static_cast<float*>(t) = v; }};
+    Transform& tf = makeObject();
+    float value = 0.f;
+    int done = 0;
+    tweens.moveLocalX(tf, 10.f, 0.f).setLoops(3, LoopType::Incremental).onComplete([&] { ++done; });
+    tweens.to(&value, nullptr, plain, 10.f, 0.f).setLoops(2, LoopType::Yoyo).setDelay(0.5f).onComplete([&] { ++done; });
+    rt.step();
+    EXPECT_EQ(tf.localPosition().x, 30.f) << "three loops of no time at all";
+    EXPECT_EQ(done, 1);
+    rt.step();
+    EXPECT_EQ(value, 0.f) << "there and back";
+    EXPECT_EQ(done, 2);
+    EXPECT_EQ(tweens.activeCount(), 0u);
+}
+
 TEST_F(Tweens, ACallbackMayKillAndMakeTweensOfItsOwnTarget) {
     Transform& tf = makeObject();
     Transform& other = makeObject("other");
@@ -306,6 +323,23 @@ TEST_F(Tweens, ACallbackMayKillAndMakeTweensOfItsOwnTarget) {
     rt.step();
     EXPECT_EQ(tf.localPosition().x, 0.f);
     EXPECT_EQ(tweens.activeCount(), 0u);
+}
+
+TEST_F(Tweens, QueriesFromACallbackCountEachTweenOnce) {
+    Transform& gone = makeObject("gone");
+    Transform& other = makeObject("other");
+    Transform& timer = makeObject("timer");
+    tweens.moveLocalX(gone, 1.f, 10.f);
+    tweens.moveLocalX(other, 1.f, 10.f);
+    int paused = -1, resumed = -1;
+    tweens.moveLocalX(timer, 1.f, 0.25f).onComplete([&] {
+        paused = tweens.pause(&other);
+        resumed = tweens.play(&other);
+    });
+    tweens.kill(&gone); // the update drops it while it walks, moving the others down
+    rt.step();
+    EXPECT_EQ(paused, 1);
+    EXPECT_EQ(resumed, 1);
 }
 
 TEST_F(Tweens, TweensDieWithTheirObjectAndOwnerlessOnesWithTheScene) {
@@ -335,6 +369,25 @@ TEST_F(Tweens, TweensDieWithTheirObjectAndOwnerlessOnesWithTheScene) {
     rt.step();
     EXPECT_EQ(tweens.activeCount(), 1u) << "only the survivor's tween is left";
     EXPECT_TRUE(tweens.isTweening(&keeper));
+}
+
+// A scene load destroys everything in one go; hooks that run late in it may still tween
+// objects whose turn came earlier. Those tweens must go with the objects.
+TEST_F(Tweens, TweensMadeByHooksWhileTheirObjectIsBeingDestroyedDieWithIt) {
+    struct Hider : Component {
+        Transform* badge = nullptr;
+        void onDisable() override { engine().tweens().scale(*badge, 0.f, 1.f); }
+        void onDestroy() override { engine().tweens().moveLocalX(*badge, 3.f, 1.f); }
+    };
+    rt.engine().scenes().registerScene("next", [](Scene&) {});
+    Transform& badge = makeObject("badge"); // made first, so it goes first
+    scene.createObject("hud").addComponent<Hider>().badge = &badge;
+    rt.step();
+    rt.engine().scenes().load("next");
+    rt.step();
+    EXPECT_EQ(scene.objectCount(), 0u);
+    EXPECT_EQ(tweens.activeCount(), 0u);
+    rt.step(8);
 }
 
 TEST_F(Tweens, RestartAndRewindReturnToTheStartState) {

@@ -114,7 +114,13 @@ void Scene::applicationPause(bool paused) {
 
 void Scene::destroy(SceneObject& object) {
     if (object.destroying) return;
-    // Mark the whole subtree now, so nothing below it is destroyed twice or re-activated.
+    markDestroying(object);
+    destroyQueue.push_back(&object);
+}
+
+void Scene::markDestroying(SceneObject& object) {
+    // The whole subtree now, so nothing below it is destroyed twice or re-activated. A marked
+    // object goes at the end of the frame even if it leaves the tree before then.
     std::vector<SceneObject*> stack{&object};
     while (!stack.empty()) {
         SceneObject* o = stack.back();
@@ -122,7 +128,6 @@ void Scene::destroy(SceneObject& object) {
         o->destroying = true;
         for (Transform* kid : o->transform().children()) stack.push_back(&kid->object());
     }
-    destroyQueue.push_back(&object);
 }
 
 void Scene::destroyNow(SceneObject& root) {
@@ -132,29 +137,43 @@ void Scene::destroyNow(SceneObject& root) {
         subtree[i]->destroying = true;
         for (Transform* kid : subtree[i]->transform().children()) subtree.push_back(&kid->object());
     }
+    // Index loops: the hooks may add components (they never wake on a dying object) or make
+    // children (marked on arrival; the flush sweeps them up).
     for (SceneObject* o : subtree)
-        for (auto& c : o->comps) deactivate(*c);
+        for (std::size_t i = 0; i < o->comps.size(); ++i) deactivate(*o->comps[i]);
     for (SceneObject* o : subtree) {
-        for (auto& c : o->comps) {
+        for (std::size_t i = 0; i < o->comps.size(); ++i) {
+            Component* c = o->comps[i].get();
             c->destroyed = true;
-            engine().scheduler().cancel(c.get());
+            engine().scheduler().cancel(c);
             if (c->awoken) c->onDestroy();
-            engine().scheduler().cancel(c.get()); // onDestroy may have scheduled more
+            engine().scheduler().cancel(c); // onDestroy may have scheduled more
         }
     }
-    for (SceneObject* o : subtree)
-        for (SceneObserver* observer : std::vector<SceneObserver*>(observers)) observer->onObjectDestroyed(*o);
-
     root.transform().detachFromParent();
     for (SceneObject* o : subtree) o->reaped = true;
+    reapedObjects.insert(reapedObjects.end(), subtree.begin(), subtree.end());
 }
 
 void Scene::flushDestroyed() {
     if (flushing || destroyQueue.empty()) return;
     flushing = true;
     // onDestroy may destroy more; those join the queue and go in this same flush.
-    for (std::size_t i = 0; i < destroyQueue.size(); ++i) destroyNow(*destroyQueue[i]);
-    destroyQueue.clear();
+    for (;;) {
+        for (std::size_t i = 0; i < destroyQueue.size(); ++i) destroyNow(*destroyQueue[i]);
+        destroyQueue.clear();
+        // Marked trees the walks did not reach: moved out of a dying parent after the destroy,
+        // or made under a dying object by its own hooks.
+        auto pending = [](const SceneObject* o) { return o && o->destroying && !o->reaped; };
+        for (const auto& o : objects)
+            if (pending(o.get()) && !pending(o->parent())) destroyQueue.push_back(o.get());
+        if (destroyQueue.empty()) break;
+    }
+    // Observers hear only now, when no hook of this flush is left to run: a late hook may
+    // still have tweened or registered an object whose own turn came earlier.
+    for (SceneObject* o : reapedObjects)
+        for (SceneObserver* observer : std::vector<SceneObserver*>(observers)) observer->onObjectDestroyed(*o);
+    reapedObjects.clear();
     auto dead = [](const Component* c) { return c->destroyed; };
     std::erase_if(components, dead);
     std::erase_if(pendingStarts, dead);
@@ -164,9 +183,20 @@ void Scene::flushDestroyed() {
 }
 
 void Scene::clearForLoad() {
-    for (SceneObject* root : rootObjects())
-        if (!root->survivesSceneLoads()) destroy(*root);
-    flushDestroyed();
+    // What the old scene spawns as it dies (debris from an onDestroy) belongs to it too, so
+    // clear again until nothing is left; a few passes, lest an endless respawn hang the load.
+    constexpr int maxPasses = 8;
+    auto leftOver = [this] {
+        for (SceneObject* root : rootObjects())
+            if (!root->survivesSceneLoads()) return true;
+        return false;
+    };
+    for (int pass = 0; pass < maxPasses && leftOver(); ++pass) {
+        for (SceneObject* root : rootObjects())
+            if (!root->survivesSceneLoads()) destroy(*root);
+        flushDestroyed();
+    }
+    if (leftOver()) engine().log().warning("Scene: objects made while the scene was cleared keep being remade");
     for (SceneObserver* observer : std::vector<SceneObserver*>(observers)) observer->onSceneCleared();
 }
 

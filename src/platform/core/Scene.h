@@ -26,7 +26,8 @@ class Engine;
 class SceneObserver {
 public:
     virtual ~SceneObserver() = default;
-    /// Called once per destroyed object (children too), after onDestroy, before it is freed.
+    /// Called once per destroyed object (children too), before it is freed, after every
+    /// onDisable/onDestroy of that flush (so references the hooks made are dropped too).
     virtual void onObjectDestroyed(SceneObject& object) = 0;
     /// Called when a scene load has cleared the objects that do not survive loads.
     virtual void onSceneCleared() {}
@@ -47,7 +48,9 @@ public:
     SceneObject& instantiate(const Prefab& prefab, Transform* parent, const Vec3& position, const Quat& rotation);
     /// Clones a template under `parent`, keeping the local pose its builder gave the root.
     SceneObject& instantiate(const Prefab& prefab, Transform* parent = nullptr);
-    /// Marks the object and its children for destruction at the end of the frame.
+    /// Marks the object and its children for destruction at the end of the frame. Objects
+    /// made or reparented under a marked one are marked too; a marked object goes even if it
+    /// is moved out of the tree before then.
     void destroy(SceneObject& object);
 
     /// The first active object with that name (creation order), or nullptr.
@@ -87,7 +90,8 @@ public:
     void runUpdate();
     void flushDestroyed();
     void applicationPause(bool paused);
-    /// Destroys every root that does not survive loads, at once (scene loads).
+    /// Destroys every root that does not survive loads, at once (scene loads), and whatever
+    /// their onDisable/onDestroy made.
     void clearForLoad();
 
 private:
@@ -98,6 +102,7 @@ private:
     void activate(Component& component);
     void deactivate(Component& component);
     void destroyNow(SceneObject& root);
+    void markDestroying(SceneObject& object);
 
     Engine& owner;
     std::vector<std::unique_ptr<SceneObject>> objects;
@@ -105,6 +110,7 @@ private:
     std::vector<Component*> pendingStarts;
     std::vector<Component*> builtComponents;
     std::vector<SceneObject*> destroyQueue;
+    std::vector<SceneObject*> reapedObjects; // this flush's, for the observers
     std::vector<SceneObserver*> observers;
     std::uint64_t nextId = 1;
     int buildDepth = 0;

@@ -2,9 +2,10 @@
 // SceneManager: scenes by name, each a builder function that fills the Scene.
 //
 // Contract: `load(name)` is deferred to the end of the frame: every root object that does
-// not survive loads is destroyed (onDisable/onDestroy run), then the builder runs inside a
-// Build, then awake/onEnable run; start follows at the beginning of the next frame. Loading
-// an unknown name logs an error and changes nothing. Main thread only.
+// not survive loads is destroyed (onDisable/onDestroy run; what they spawn goes too), then
+// the builder runs inside a Build, then awake/onEnable run; start follows at the beginning
+// of the next frame. Loading an unknown name logs an error and changes nothing. Main thread
+// only.
 
 #include <functional>
 #include <map>

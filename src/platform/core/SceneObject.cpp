@@ -30,6 +30,8 @@ void SceneObject::setActive(bool active) {
 
 void SceneObject::onParentChanged() {
     const SceneObject* p = parent();
+    // Joining a tree that is being destroyed: it goes with that tree at the end of the frame.
+    if (p && p->destroying && !destroying) owningScene.markDestroying(*this);
     refreshHierarchyActive(p ? p->hierarchyActive : true);
 }
 
@@ -37,8 +39,9 @@ void SceneObject::refreshHierarchyActive(bool parentActive) {
     const bool now = parentActive && selfActive;
     if (now == hierarchyActive) return;
     hierarchyActive = now;
-    // Index loops and a copy of the children: hooks may add components or reparent.
-    for (std::size_t i = 0; i < comps.size(); ++i) {
+    // Index loops and a copy of the children: hooks may add components or reparent. A hook
+    // that switched this object back has already brought the rest in line; stop here then.
+    for (std::size_t i = 0; i < comps.size() && hierarchyActive == now; ++i) {
         if (now)
             owningScene.activate(*comps[i]);
         else
@@ -46,7 +49,7 @@ void SceneObject::refreshHierarchyActive(bool parentActive) {
     }
     const std::vector<Transform*> kids = tf.children();
     for (Transform* kid : kids)
-        if (kid->parent() == &tf) kid->object().refreshHierarchyActive(hierarchyActive);
+        if (hierarchyActive == now && kid->parent() == &tf) kid->object().refreshHierarchyActive(now);
 }
 
 } // namespace platform

@@ -15,10 +15,12 @@ Scheduler::~Scheduler() {
 }
 
 bool Scheduler::step(Routine::Handle handle) {
-    // Resuming may grow `routines`, so callers re-read their entry by index afterwards.
-    Routine::Handle outer = std::exchange(executing, handle);
+    // Resuming may grow `routines`, so callers re-read their entry by index afterwards. A
+    // routine may start another, so several can be mid-step at once; none of them may be
+    // destroyed (cancelling only marks them) nor moved until its resumer is back.
+    resuming.push_back(handle);
     handle.resume();
-    executing = outer;
+    resuming.pop_back();
     return !handle.done();
 }
 
@@ -33,7 +35,7 @@ void Scheduler::start(Component* owner, Routine routine, double now, std::uint64
         entry.dead = true;
         if (entry.handle) entry.handle.destroy();
         entry.handle = {};
-        if (!running && !executing) compact();
+        compact();
         return;
     }
     entry.resumeAt = now + static_cast<double>(handle.promise().waitSeconds);
@@ -83,22 +85,24 @@ void Scheduler::cancelRoutines(const Component* owner) {
     for (RoutineEntry& entry : routines) {
         if (entry.owner != owner || entry.dead) continue;
         entry.dead = true;
-        // The routine that is running right now is destroyed by whoever resumed it.
-        if (entry.handle && entry.handle != executing) {
+        // A routine that is running right now is destroyed by whoever resumed it.
+        if (entry.handle && std::find(resuming.begin(), resuming.end(), entry.handle) == resuming.end()) {
             entry.handle.destroy();
             entry.handle = {};
         }
     }
-    if (!running && !executing) compact();
+    compact();
 }
 
 void Scheduler::cancelCalls(const Component* owner) {
     for (CallEntry& entry : calls)
         if (entry.owner == owner) entry.dead = true;
-    if (!running) compact();
+    compact();
 }
 
 void Scheduler::compact() {
+    // Entries are found again by index after a step or a call, so nothing moves meanwhile.
+    if (running || !resuming.empty()) return;
     std::erase_if(routines, [](const RoutineEntry& e) { return e.dead && !e.handle; });
     std::erase_if(calls, [](const CallEntry& e) { return e.dead; });
 }

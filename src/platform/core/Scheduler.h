@@ -57,11 +57,12 @@ private:
 
     /// Resumes one routine; false when it has finished.
     bool step(Routine::Handle handle);
+    /// Drops dead entries, unless a run or a step is under way.
     void compact();
 
     std::vector<RoutineEntry> routines;
     std::vector<CallEntry> calls;
-    Routine::Handle executing{};
+    std::vector<Routine::Handle> resuming; // routines mid-step, outermost first
     bool running = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/matrix_decompose.hpp>
@@ -9,6 +10,11 @@
 #include "platform/core/SceneObject.h"
 
 namespace platform {
+
+namespace {
+// Over an axis scaled to nothing the value is kept as it is: right again at scale 1.
+float safeDiv(float a, float b) { return b != 0.f ? a / b : a; }
+} // namespace
 
 void Transform::markDirty() {
     // A subtree that is already dirty has dirty descendants too, so the walk can stop there.
@@ -50,9 +56,17 @@ Mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
 
 Vec3 Transform::position() const { return Vec3(localToWorld()[3]); }
 
-void Transform::setPosition(const Vec3& p) {
-    setLocalPosition(parentTf ? Vec3(parentTf->worldToLocal() * Vec4(p, 1.f)) : p);
+Vec3 Transform::pointToLocal(const Vec3& world) const {
+    const Vec3 local(worldToLocal() * Vec4(world, 1.f));
+    if (std::isfinite(local.x) && std::isfinite(local.y) && std::isfinite(local.z)) return local;
+    // Scaled to nothing on some axis (a pop-in from zero): no inverse exists, so undo the
+    // move and the turn and divide by what scale there is.
+    const Vec3 offset = glm::inverse(rotation()) * (world - position());
+    const Vec3 s = lossyScale();
+    return {safeDiv(offset.x, s.x), safeDiv(offset.y, s.y), safeDiv(offset.z, s.z)};
 }
+
+void Transform::setPosition(const Vec3& p) { setLocalPosition(parentTf ? parentTf->pointToLocal(p) : p); }
 
 Quat Transform::rotation() const { return parentTf ? glm::normalize(parentTf->rotation() * localRot) : localRot; }
 
@@ -107,10 +121,9 @@ void Transform::setParent(Transform* newParent, bool keepWorldPose) {
 
     if (keepWorldPose) {
         if (newParent) {
-            localPos = Vec3(newParent->worldToLocal() * Vec4(worldPos, 1.f));
+            localPos = newParent->pointToLocal(worldPos);
             localRot = glm::normalize(glm::inverse(newParent->rotation()) * worldRot);
             const Vec3 ps = newParent->lossyScale();
-            auto safeDiv = [](float a, float b) { return b != 0.f ? a / b : a; };
             localScl = {safeDiv(worldScale.x, ps.x), safeDiv(worldScale.y, ps.y), safeDiv(worldScale.z, ps.z)};
         } else {
             localPos = worldPos;

@@ -83,6 +83,8 @@ private:
     friend class Scene;
     void markDirty();
     void detachFromParent();
+    /// A world point in this transform's space, finite even when a scale is zero.
+    Vec3 pointToLocal(const Vec3& world) const;
 
     SceneObject& owner;
     Transform* parentTf = nullptr;

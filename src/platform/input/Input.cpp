@@ -7,12 +7,13 @@ void Input::pointerMove(Vec2 pixels) { pointerEvents.push_back({PointerEventKind
 void Input::pointerRelease(Vec2 pixels) { pointerEvents.push_back({PointerEventKind::Release, pixels}); }
 void Input::keyEvent(Key k, bool down) { keyEvents.emplace_back(k, down); }
 void Input::mouseButtonEvent(MouseButton b, bool down) {
-    // The left button is the primary pointer; the others are plain buttons.
+    // The left button is the primary pointer; the others are plain buttons. It clicks where
+    // the pointer was last moved to, which may not have been latched yet.
     if (b == MouseButton::Left) {
         if (down)
-            pointerPress(position);
+            pointerPress(queuedPointerPosition());
         else
-            pointerRelease(position);
+            pointerRelease(queuedPointerPosition());
         return;
     }
     buttonEvents.emplace_back(b, down);
@@ -38,13 +39,21 @@ float Input::axis(Axis a) const {
     return v;
 }
 
+Vec2 Input::queuedPointerPosition() const { return pointerEvents.empty() ? position : pointerEvents.back().position; }
+
 void Input::releaseAll() {
+    // What is held once the queue has been latched, not only what is held now: a press still
+    // waiting in the queue must end too.
     if (held || (!pointerEvents.empty() && pointerEvents.back().kind != PointerEventKind::Release))
-        pointerRelease(position);
+        pointerRelease(queuedPointerPosition());
+    std::array<bool, kKeys> keyHeld = keys;
+    for (const auto& [k, down] : keyEvents) keyHeld[index(k)] = down;
     for (std::size_t k = 0; k < kKeys; ++k)
-        if (keys[k]) keyEvents.emplace_back(static_cast<Key>(k), false);
+        if (keyHeld[k]) keyEvents.emplace_back(static_cast<Key>(k), false);
+    std::array<bool, kButtons> buttonHeld = buttons;
+    for (const auto& [b, down] : buttonEvents) buttonHeld[static_cast<std::size_t>(b)] = down;
     for (std::size_t b = 0; b < kButtons; ++b)
-        if (buttons[b]) buttonEvents.emplace_back(static_cast<MouseButton>(b), false);
+        if (buttonHeld[b]) buttonEvents.emplace_back(static_cast<MouseButton>(b), false);
 }
 
 void Input::beginFrame() {

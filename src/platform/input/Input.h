@@ -125,6 +125,8 @@ public:
 
 private:
     static std::size_t index(Key k) { return static_cast<std::size_t>(k); }
+    /// Where the last queued pointer event happened (the latched position when none is queued).
+    Vec2 queuedPointerPosition() const;
     enum class PointerEventKind : std::uint8_t { Press, Move, Release };
     struct PointerEvent {
         PointerEventKind kind;

@@ -312,6 +312,8 @@ void TweenManager::update(float dt) {
     for (std::size_t r = 0; r < count; ++r) {
         // Slots sit a few cache lines apart; ask for the next ones while this one is worked on.
         if (r + prefetchAhead < count) __builtin_prefetch(live[r + prefetchAhead]);
+        staleBegin = kept; // for queries made by setters and callbacks below
+        staleEnd = r;
         Tween& t = *live[r];
         if (t.modeWord() == plainFloat) {
             // The common generic case, without the general dispatch: playing, not paused, a
@@ -340,6 +342,7 @@ void TweenManager::update(float dt) {
     }
     for (std::size_t r = count; r < live.size(); ++r) live[kept++] = live[r];
     live.resize(kept);
+    staleBegin = staleEnd = 0;
     --walking;
 }
 
@@ -354,8 +357,12 @@ void TweenManager::advance(Tween& t, float dt) {
         return;
     }
     // One or more loops ended in this step (a long frame may cover several short loops).
+    // Loops of no length all fit in any step; an endless one plays one loop a frame.
     std::int64_t ended = 1;
-    if (t.length > 0.f) ended = std::max<std::int64_t>(1, static_cast<std::int64_t>(p));
+    if (t.length > 0.f)
+        ended = std::max<std::int64_t>(1, static_cast<std::int64_t>(p));
+    else if (t.loopCount > 0)
+        ended = t.loopCount - t.loopsDone;
     if (t.loopCount > 0 && t.loopsDone + ended >= t.loopCount) {
         t.loopsDone = t.loopCount - 1;
         t.beginLoop();
@@ -440,6 +447,7 @@ int TweenManager::forEachLive(Match match, Action action) {
     int touched = 0;
     const std::size_t count = live.size();
     for (std::size_t i = 0; i < count; ++i) {
+        if (i >= staleBegin && i < staleEnd) continue; // copies the update has moved down
         Tween& t = *live[i];
         if (!t.isAlive() || !match(t)) continue;
         action(t);

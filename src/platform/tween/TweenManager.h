@@ -212,6 +212,10 @@ private:
     std::size_t liveCount = 0;
     std::size_t deadInList = 0; // released tweens still in `live`
     int walking = 0;            // nested walks over `live` (update, queries)
+    // While the update compacts `live` in place, live[staleBegin, staleEnd) holds pointers it
+    // has already moved down or dropped; queries made meanwhile skip them.
+    std::size_t staleBegin = 0;
+    std::size_t staleEnd = 0;
 };
 
 } // namespace platform
