@@ -59,14 +59,15 @@ public:
         Item* run = items.data() + begin;
         std::size_t countA = 0;
         std::size_t countB = 0;
+        // Branch-free: which half a vertex falls in is a coin toss to the branch predictor.
         for (std::size_t i = 0; i < count; ++i) {
             const Item it = run[i];
             const bool inA =
-                it.x >= lo.x && it.x <= hi.x && it.y >= lo.y && it.y <= hi.y && it.z >= lo.z && it.z <= hi.z;
-            if (inA)
-                run[countA++] = it; // never overtakes i, so compacting in place is safe
-            else
-                scratch[countB++] = it;
+                (it.x >= lo.x) & (it.x <= hi.x) & (it.y >= lo.y) & (it.y <= hi.y) & (it.z >= lo.z) & (it.z <= hi.z);
+            run[countA] = it; // never overtakes i, so compacting in place is safe
+            scratch[countB] = it;
+            countA += inA;
+            countB += !inA;
         }
         if (countB > 0) std::memcpy(run + countA, scratch.data(), countB * sizeof(Item));
 
@@ -84,15 +85,30 @@ private:
     int maxVerts;
 };
 
-// [first, last) of the cells in one run along an axis (centres non-increasing, as the walk
-// goes from the maximum side) whose interval holds p. Faces are monotone because every step
-// subtracts a non-negative size and rounding is monotone, so both ends are binary searches.
-inline void cellsHolding(const float* centres, int n, float half, float p, int& first, int& last) {
-    last =
-        static_cast<int>(std::partition_point(centres, centres + n, [=](float c) { return c + half >= p; }) - centres);
-    first =
-        static_cast<int>(std::partition_point(centres, centres + n, [=](float c) { return c - half > p; }) - centres);
-}
+// The cells along one axis of one run of the walk (centres non-increasing, as the walk goes
+// from the maximum side) and the first of them whose interval holds p, or n. Faces are
+// monotone because every step subtracts a non-negative size and rounding is monotone, so
+// starting from an arithmetic guess and stepping to where the lower face first drops to p
+// gives the exact first cell whatever rounding the walk did.
+class AxisRun {
+public:
+    AxisRun(const float* centres, int n, float half, float cell)
+        : centres(centres), n(n), half(half), top(centres[0] + half), perCell(cell > 0.f ? 1.f / cell : 0.f) {}
+
+    int firstHolding(float p) const {
+        const float guess = (top - p) * perCell;
+        int i = guess > 0.f ? (guess < static_cast<float>(n - 1) ? static_cast<int>(guess) : n - 1) : 0;
+        while (i > 0 && centres[i - 1] - half <= p) --i;
+        while (i < n && centres[i] - half > p) ++i;
+        return i < n && centres[i] + half >= p ? i : n;
+    }
+    bool holds(int i, float p) const { return centres[i] - half <= p && centres[i] + half >= p; }
+
+private:
+    const float* centres;
+    int n;
+    float half, top, perCell;
+};
 
 std::vector<DeformChunk> toChunks(const std::vector<Leaf>& leaves, const std::vector<Item>& items) {
     std::vector<DeformChunk> chunks(leaves.size());
@@ -154,20 +170,17 @@ std::vector<DeformChunk> ChunkSetUp(DeformBox meshBounds, std::span<const glm::v
     // that has a row holding it that has a cell holding it.
     constexpr std::uint32_t none = UINT32_MAX;
     std::vector<std::uint32_t> cellOf(vertexCount, none);
+    const AxisRun alongX(cx.data(), n, half.x, cell.x);
     for (std::size_t v = 0; v < vertexCount; ++v) {
         const glm::vec3 q = currentVertices[v];
-        int x0, x1;
-        cellsHolding(cx.data(), n, half.x, q.x, x0, x1);
-        for (int i = x0; i < x1 && cellOf[v] == none; ++i) {
+        for (int i = alongX.firstHolding(q.x); i < n && alongX.holds(i, q.x) && cellOf[v] == none; ++i) {
             const std::size_t rows = static_cast<std::size_t>(i) * nn;
-            int y0, y1;
-            cellsHolding(cy.data() + rows, n, half.y, q.y, y0, y1);
-            for (int j = y0; j < y1; ++j) {
+            const AxisRun alongY(cy.data() + rows, n, half.y, cell.y);
+            for (int j = alongY.firstHolding(q.y); j < n && alongY.holds(j, q.y); ++j) {
                 const std::size_t cells = (rows + static_cast<std::size_t>(j)) * nn;
-                int z0, z1;
-                cellsHolding(cz.data() + cells, n, half.z, q.z, z0, z1);
-                if (z0 < z1) {
-                    cellOf[v] = static_cast<std::uint32_t>(cells + static_cast<std::size_t>(z0));
+                const int k = AxisRun(cz.data() + cells, n, half.z, cell.z).firstHolding(q.z);
+                if (k < n) {
+                    cellOf[v] = static_cast<std::uint32_t>(cells + static_cast<std::size_t>(k));
                     break;
                 }
             }

@@ -7,9 +7,10 @@
 // nearest point of the box is stored, so it never lands outside by rounding). Vertices at
 // radius or farther stay. Pure; any thread.
 
-#include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 #include <glm/glm.hpp>
 
@@ -29,17 +30,32 @@ struct DeformImpact {
     }
 };
 
+/// `whether ? a : b`, as a bit blend. GCC 12 turns a select feeding a store back into a
+/// conditional store and then cannot vectorise without masked stores; a blend it can.
+inline float pick(bool whether, float a, float b) {
+    const std::uint32_t mask = 0u - static_cast<std::uint32_t>(whether);
+    return std::bit_cast<float>((std::bit_cast<std::uint32_t>(a) & mask) | (std::bit_cast<std::uint32_t>(b) & ~mask));
+}
+
+inline float clampTo(float value, float lo, float hi) {
+    const float up = pick(value < lo, lo, value);
+    return pick(hi < up, hi, up);
+}
+
 /// Where the impact would move the vertex (x, y, z), and whether it is within reach at all.
 inline bool pushedPosition(float x, float y, float z, const DeformImpact& im, float& nx, float& ny, float& nz) {
     const float dx = x - im.point.x;
     const float dy = y - im.point.y;
     const float dz = z - im.point.z;
     const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
-    float ux = im.velocity.x - im.velocity.x * d / im.radius;
-    float uy = im.velocity.y - im.velocity.y * d / im.radius;
-    float uz = im.velocity.z - im.velocity.z * d / im.radius;
+    const float ux = im.velocity.x - im.velocity.x * d / im.radius;
+    const float uy = im.velocity.y - im.velocity.y * d / im.radius;
+    const float uz = im.velocity.z - im.velocity.z * d / im.radius;
     const float length = std::sqrt(ux * ux + uy * uy + uz * uz);
-    const float shorten = length > im.clampLength ? im.clampLength / length : 1.f;
+    // The same factor as "clamp / length when longer than clamp, else 1" (0 / 0 and x / 0
+    // give 1 as well), with the division outside any branch so the loop can be vectorised.
+    const float ratio = im.clampLength / length;
+    const float shorten = pick(ratio < 1.f, ratio, 1.f);
     nx = x + ux * shorten;
     ny = y + uy * shorten;
     nz = z + uz * shorten;
@@ -50,9 +66,9 @@ inline bool pushedPosition(float x, float y, float z, const DeformImpact& im, fl
 inline void pushVertex(float& x, float& y, float& z, const DeformImpact& im) {
     float nx, ny, nz;
     const bool inside = pushedPosition(x, y, z, im, nx, ny, nz);
-    x = inside ? nx : x;
-    y = inside ? ny : y;
-    z = inside ? nz : z;
+    x = pick(inside, nx, x);
+    y = pick(inside, ny, y);
+    z = pick(inside, nz, z);
 }
 
 /// As above, and a pushed vertex is kept inside [lo, hi].
@@ -60,9 +76,9 @@ inline void pushVertexInBox(float& x, float& y, float& z, const DeformImpact& im
                             const glm::vec3& hi) {
     float nx, ny, nz;
     const bool inside = pushedPosition(x, y, z, im, nx, ny, nz);
-    x = inside ? std::min(std::max(nx, lo.x), hi.x) : x;
-    y = inside ? std::min(std::max(ny, lo.y), hi.y) : y;
-    z = inside ? std::min(std::max(nz, lo.z), hi.z) : z;
+    x = pick(inside, clampTo(nx, lo.x, hi.x), x);
+    y = pick(inside, clampTo(ny, lo.y, hi.y), y);
+    z = pick(inside, clampTo(nz, lo.z, hi.z), z);
 }
 
 /// Applies the impact to `count` vertices stored as separate x, y and z arrays.
