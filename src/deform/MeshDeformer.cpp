@@ -31,10 +31,7 @@ MeshDeformer::MeshDeformer() = default;
 
 MeshDeformer::~MeshDeformer() { shutdownWorkers(); }
 
-int MeshDeformer::requestWorkerCount() {
-    const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(cores - 1, 1, 2);
-}
+int MeshDeformer::requestWorkerCount() { return 1; }
 
 void MeshDeformer::start() {
     if (!overrideMeshHolder) overrideMeshHolder = object().getComponent<platform::MeshRenderer>();

@@ -108,9 +108,10 @@ public:
     const std::shared_ptr<platform::Mesh>& deformingMesh() const { return ownMesh; }
     /// Start found no mesh holder; the deformer does nothing.
     bool removed() const { return isRemoved; }
-    /// Worker threads a deformer with `UseRuntimeThreading` starts: one less than the cores,
-    /// at least 1 and at most 2, since every request takes the one vertex lock per chunk and
-    /// more workers only queue on it.
+    /// Worker threads a deformer with `UseRuntimeThreading` starts: one. Every request takes
+    /// the one vertex lock per chunk, and the benchmark shows a second worker only queueing on
+    /// it (fewer requests per second, not more); the one worker still takes the vertex work off
+    /// the main thread.
     static int requestWorkerCount();
 
 private:
