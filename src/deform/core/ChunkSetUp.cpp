@@ -1,0 +1,241 @@
+#include "deform/core/ChunkSetUp.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstring>
+
+namespace game {
+
+namespace {
+
+// Vertices travel with their positions, so the recursive halving reads memory in order.
+struct Item {
+    float x, y, z;
+    std::int32_t index;
+};
+
+// A finished chunk: its box and its run of items.
+struct Leaf {
+    DeformBox box;
+    std::size_t begin;
+    std::size_t count;
+};
+
+// Signed, so a negative limit makes every chunk over-full, as "more than" says.
+bool overFull(std::size_t count, int maxVerts) { return static_cast<long long>(count) > maxVerts; }
+
+int splitAxis(const glm::vec3& size) {
+    int k = 0;
+    if (size.y > size[k]) k = 1;
+    if (size.z > size[k]) k = 2;
+    return k;
+}
+
+struct Halves {
+    DeformBox a, b;
+};
+
+Halves halvesOf(const DeformBox& box) {
+    const int k = splitAxis(box.size);
+    const float s = box.size[k];
+    Halves h{box, box};
+    h.a.size[k] = s / 1.8f;
+    h.b.size[k] = s / 1.8f;
+    h.a.center[k] = box.center[k] + 0.25f * s;
+    h.b.center[k] = box.center[k] - 0.25f * s;
+    return h;
+}
+
+class Splitter {
+public:
+    Splitter(std::vector<Item>& items, int maxVerts) : items(items), scratch(items.size()), maxVerts(maxVerts) {}
+
+    // Appends the pieces of the over-full run [begin, begin + count) in the order the
+    // recursive definition gives: kept halves first (A, then B), then A's pieces, then B's.
+    void split(const DeformBox& box, std::size_t begin, std::size_t count, int depth, std::vector<Leaf>& out) {
+        const Halves h = halvesOf(box);
+        const glm::vec3 lo = h.a.min();
+        const glm::vec3 hi = h.a.max();
+        Item* run = items.data() + begin;
+        std::size_t countA = 0;
+        std::size_t countB = 0;
+        // Branch-free: which half a vertex falls in is a coin toss to the branch predictor.
+        for (std::size_t i = 0; i < count; ++i) {
+            const Item it = run[i];
+            const bool inA =
+                (it.x >= lo.x) & (it.x <= hi.x) & (it.y >= lo.y) & (it.y <= hi.y) & (it.z >= lo.z) & (it.z <= hi.z);
+            run[countA] = it; // never overtakes i, so compacting in place is safe
+            scratch[countB] = it;
+            countA += inA;
+            countB += !inA;
+        }
+        if (countB > 0) std::memcpy(run + countA, scratch.data(), countB * sizeof(Item));
+
+        const bool splitA = overFull(countA, maxVerts) && depth + 1 < maxSplitDepth;
+        const bool splitB = overFull(countB, maxVerts) && depth + 1 < maxSplitDepth;
+        if (!splitA && countA > 0) out.push_back({h.a, begin, countA});
+        if (!splitB && countB > 0) out.push_back({h.b, begin + countA, countB});
+        if (splitA) split(h.a, begin, countA, depth + 1, out);
+        if (splitB) split(h.b, begin + countA, countB, depth + 1, out);
+    }
+
+private:
+    std::vector<Item>& items;
+    std::vector<Item> scratch;
+    int maxVerts;
+};
+
+// The cells along one axis of one run of the walk (centres non-increasing, as the walk goes
+// from the maximum side) and the first of them whose interval holds p, or n. Faces are
+// monotone because every step subtracts a non-negative size and rounding is monotone, so
+// starting from an arithmetic guess and stepping to where the lower face first drops to p
+// gives the exact first cell whatever rounding the walk did.
+class AxisRun {
+public:
+    AxisRun(const float* centres, int n, float half, float cell)
+        : centres(centres), n(n), half(half), top(centres[0] + half), perCell(cell > 0.f ? 1.f / cell : 0.f) {}
+
+    int firstHolding(float p) const {
+        const float guess = (top - p) * perCell;
+        int i = guess > 0.f ? (guess < static_cast<float>(n - 1) ? static_cast<int>(guess) : n - 1) : 0;
+        while (i > 0 && centres[i - 1] - half <= p) --i;
+        while (i < n && centres[i] - half > p) ++i;
+        return i < n && centres[i] + half >= p ? i : n;
+    }
+    bool holds(int i, float p) const { return centres[i] - half <= p && centres[i] + half >= p; }
+
+private:
+    const float* centres;
+    int n;
+    float half, top, perCell;
+};
+
+std::vector<DeformChunk> toChunks(const std::vector<Leaf>& leaves, const std::vector<Item>& items) {
+    std::vector<DeformChunk> chunks(leaves.size());
+    for (std::size_t c = 0; c < leaves.size(); ++c) {
+        chunks[c].chunkBounds = leaves[c].box;
+        chunks[c].vertexIndexes.resize(leaves[c].count);
+        const Item* run = items.data() + leaves[c].begin;
+        for (std::size_t i = 0; i < leaves[c].count; ++i) chunks[c].vertexIndexes[i] = run[i].index;
+    }
+    return chunks;
+}
+
+} // namespace
+
+std::vector<DeformChunk> ChunkSetUp(DeformBox meshBounds, std::span<const glm::vec3> currentVertices,
+                                    int minChunksCubed, int maxVertsPerChunk) {
+    const std::size_t vertexCount = currentVertices.size();
+    assert(vertexCount <= static_cast<std::size_t>(INT32_MAX) && "vertex indexes are 32-bit");
+    if (minChunksCubed < 2) {
+        if (vertexCount == 0) return {};
+        DeformChunk all;
+        all.chunkBounds = meshBounds;
+        all.vertexIndexes.resize(vertexCount);
+        for (std::size_t i = 0; i < vertexCount; ++i) all.vertexIndexes[i] = static_cast<std::int32_t>(i);
+        return {std::move(all)};
+    }
+    const int n = std::min(minChunksCubed, maxChunksCubed);
+    const std::size_t nn = static_cast<std::size_t>(n);
+
+    // Enlarged so vertices on the mesh's outer faces fall inside the grid.
+    DeformBox enlarged = meshBounds;
+    enlarged.size *= 1.01f;
+    const glm::vec3 cell = enlarged.size / static_cast<float>(n);
+    const glm::vec3 half = cell * 0.5f;
+
+    // Walk the cells once exactly as the visiting order steps its centre. The walk moves the
+    // centre by repeated float steps, so centres drift by rounding from row to row; keeping
+    // each run's own values makes the result match the walk bit for bit. x changes per layer,
+    // y per row (reset per layer), z per cell (reset per row).
+    std::vector<float> cx(nn), cy(nn * nn), cz(nn * nn * nn);
+    glm::vec3 p = enlarged.center + enlarged.size / 2.f - cell / 2.f;
+    for (std::size_t i = 0; i < nn; ++i) {
+        cx[i] = p.x;
+        for (std::size_t j = 0; j < nn; ++j) {
+            const std::size_t row = i * nn + j;
+            cy[row] = p.y;
+            for (std::size_t k = 0; k < nn; ++k) {
+                cz[row * nn + k] = p.z;
+                p.z -= cell.z;
+            }
+            p.y -= cell.y;
+            p.z += static_cast<float>(n) * cell.z;
+        }
+        p.x -= cell.x;
+        p.y += static_cast<float>(n) * cell.y;
+    }
+
+    // The first cell in visiting order that holds each vertex: the lowest x layer holding it
+    // that has a row holding it that has a cell holding it.
+    constexpr std::uint32_t none = UINT32_MAX;
+    std::vector<std::uint32_t> cellOf(vertexCount, none);
+    const AxisRun alongX(cx.data(), n, half.x, cell.x);
+    for (std::size_t v = 0; v < vertexCount; ++v) {
+        const glm::vec3 q = currentVertices[v];
+        for (int i = alongX.firstHolding(q.x); i < n && alongX.holds(i, q.x) && cellOf[v] == none; ++i) {
+            const std::size_t rows = static_cast<std::size_t>(i) * nn;
+            const AxisRun alongY(cy.data() + rows, n, half.y, cell.y);
+            for (int j = alongY.firstHolding(q.y); j < n && alongY.holds(j, q.y); ++j) {
+                const std::size_t cells = (rows + static_cast<std::size_t>(j)) * nn;
+                const int k = AxisRun(cz.data() + cells, n, half.z, cell.z).firstHolding(q.z);
+                if (k < n) {
+                    cellOf[v] = static_cast<std::uint32_t>(cells + static_cast<std::size_t>(k));
+                    break;
+                }
+            }
+        }
+    }
+
+    // Counting sort by cell keeps each cell's vertices in ascending index order.
+    std::vector<std::size_t> start(nn * nn * nn + 1, 0);
+    for (std::uint32_t c : cellOf)
+        if (c != none) ++start[c + 1];
+    for (std::size_t c = 0; c + 1 < start.size(); ++c) start[c + 1] += start[c];
+    std::vector<Item> items(start.back());
+    {
+        std::vector<std::size_t> next(start.begin(), start.end() - 1);
+        for (std::size_t v = 0; v < vertexCount; ++v) {
+            const std::uint32_t c = cellOf[v];
+            if (c == none) continue;
+            const glm::vec3 q = currentVertices[v];
+            items[next[c]++] = {q.x, q.y, q.z, static_cast<std::int32_t>(v)};
+        }
+    }
+
+    std::vector<Leaf> kept;
+    std::vector<Leaf> pieces;
+    Splitter splitter(items, maxVertsPerChunk);
+    for (std::size_t i = 0; i < nn; ++i) {
+        for (std::size_t j = 0; j < nn; ++j) {
+            for (std::size_t k = 0; k < nn; ++k) {
+                const std::size_t c = (i * nn + j) * nn + k;
+                const std::size_t count = start[c + 1] - start[c];
+                if (count == 0) continue;
+                const DeformBox box{{cx[i], cy[i * nn + j], cz[c]}, cell};
+                if (overFull(count, maxVertsPerChunk))
+                    splitter.split(box, start[c], count, 0, pieces);
+                else
+                    kept.push_back({box, start[c], count});
+            }
+        }
+    }
+    kept.insert(kept.end(), pieces.begin(), pieces.end());
+    return toChunks(kept, items);
+}
+
+std::vector<DeformChunk> SplitChunk(const DeformChunk& _chunkToSplit, std::span<const glm::vec3> currentVertices,
+                                    int maxVertsPerChunk, int depth) {
+    std::vector<Item> items;
+    items.reserve(_chunkToSplit.vertexIndexes.size());
+    for (std::int32_t index : _chunkToSplit.vertexIndexes) {
+        const glm::vec3 q = currentVertices[static_cast<std::size_t>(index)];
+        items.push_back({q.x, q.y, q.z, index});
+    }
+    std::vector<Leaf> leaves;
+    Splitter splitter(items, maxVertsPerChunk);
+    splitter.split(_chunkToSplit.chunkBounds, 0, items.size(), depth, leaves);
+    return toChunks(leaves, items);
+}
+
+} // namespace game

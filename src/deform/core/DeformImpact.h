@@ -1,0 +1,90 @@
+#pragma once
+// DeformImpact: the push one impact gives a vertex, shared by every loop that applies it so
+// they all compute the same float result.
+//
+// Contract: a vertex at distance d < radius from `point` moves by u = v - v * d / radius,
+// shortened to `clampLength` when longer; with a box it is then kept inside that box (the
+// nearest point of the box is stored, so it never lands outside by rounding). Vertices at
+// radius or farther stay. Pure; any thread.
+
+#include <bit>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include <glm/glm.hpp>
+
+namespace game {
+
+struct DeformImpact {
+    glm::vec3 point{0.f};
+    glm::vec3 velocity{0.f};
+    /// |velocity|: the dent radius and the largest push.
+    float radius = 0.f;
+    /// Longest push of one vertex by one impact.
+    float clampLength = 3.4028235e38f;
+
+    static DeformImpact make(const glm::vec3& point, const glm::vec3& velocity, float clampLength) {
+        const float r = std::sqrt(velocity.x * velocity.x + velocity.y * velocity.y + velocity.z * velocity.z);
+        return {point, velocity, r, clampLength};
+    }
+};
+
+/// `whether ? a : b`, as a bit blend. GCC 12 turns a select feeding a store back into a
+/// conditional store and then cannot vectorise without masked stores; a blend it can.
+inline float pick(bool whether, float a, float b) {
+    const std::uint32_t mask = 0u - static_cast<std::uint32_t>(whether);
+    return std::bit_cast<float>((std::bit_cast<std::uint32_t>(a) & mask) | (std::bit_cast<std::uint32_t>(b) & ~mask));
+}
+
+inline float clampTo(float value, float lo, float hi) {
+    const float up = pick(value < lo, lo, value);
+    return pick(hi < up, hi, up);
+}
+
+/// Where the impact would move the vertex (x, y, z), and whether it is within reach at all.
+inline bool pushedPosition(float x, float y, float z, const DeformImpact& im, float& nx, float& ny, float& nz) {
+    const float dx = x - im.point.x;
+    const float dy = y - im.point.y;
+    const float dz = z - im.point.z;
+    const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
+    const float ux = im.velocity.x - im.velocity.x * d / im.radius;
+    const float uy = im.velocity.y - im.velocity.y * d / im.radius;
+    const float uz = im.velocity.z - im.velocity.z * d / im.radius;
+    const float length = std::sqrt(ux * ux + uy * uy + uz * uz);
+    // The same factor as "clamp / length when longer than clamp, else 1" (0 / 0 and x / 0
+    // give 1 as well), with the division outside any branch so the loop can be vectorised.
+    const float ratio = im.clampLength / length;
+    const float shorten = pick(ratio < 1.f, ratio, 1.f);
+    nx = x + ux * shorten;
+    ny = y + uy * shorten;
+    nz = z + uz * shorten;
+    return d < im.radius;
+}
+
+/// Applies the impact to one vertex in place. Branch-free so loops over it vectorise.
+inline void pushVertex(float& x, float& y, float& z, const DeformImpact& im) {
+    float nx, ny, nz;
+    const bool inside = pushedPosition(x, y, z, im, nx, ny, nz);
+    x = pick(inside, nx, x);
+    y = pick(inside, ny, y);
+    z = pick(inside, nz, z);
+}
+
+/// As above, and a pushed vertex is kept inside [lo, hi].
+inline void pushVertexInBox(float& x, float& y, float& z, const DeformImpact& im, const glm::vec3& lo,
+                            const glm::vec3& hi) {
+    float nx, ny, nz;
+    const bool inside = pushedPosition(x, y, z, im, nx, ny, nz);
+    x = pick(inside, clampTo(nx, lo.x, hi.x), x);
+    y = pick(inside, clampTo(ny, lo.y, hi.y), y);
+    z = pick(inside, clampTo(nz, lo.z, hi.z), z);
+}
+
+/// Applies the impact to `count` vertices stored as separate x, y and z arrays.
+void pushRun(float* x, float* y, float* z, std::size_t count, const DeformImpact& impact);
+/// Applies the impact to a run, keeping every pushed vertex inside [lo, hi].
+void pushRunInBox(float* x, float* y, float* z, std::size_t count, const DeformImpact& impact, const glm::vec3& lo,
+                  const glm::vec3& hi);
+
+} // namespace game
