@@ -112,6 +112,13 @@ vec3 lighting(vec3 n, vec3 albedo, float gloss) {
     return albedo * light + spec + rim * (uAmbient + vec3(0.25));
 }
 
+// A soft shoulder instead of a hard clip: bright, strongly lit colours stay saturated
+// rather than washing out to cyan or white.
+vec3 shoulder(vec3 x) {
+    vec3 over = max(x - vec3(0.8), vec3(0.0));
+    return min(x, vec3(0.8)) + 0.2 * (vec3(1.0) - exp(-over / 0.2));
+}
+
 void main() {
     vec2 uv = vUv * uUvTransform.xy + uUvTransform.zw;
     vec4 base = uColor * vColor;
@@ -147,7 +154,7 @@ void main() {
             albedo *= 1.0 + 0.04 * ironed;
             gloss = mix(0.06, 0.3, ironed);
         }
-        rgb = lighting(n, albedo, gloss);
+        rgb = shoulder(lighting(n, albedo, gloss));
     }
     if (uFog.x > 0.5) {
         float dist = length(vWorld - uEye);
