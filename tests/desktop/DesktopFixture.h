@@ -7,8 +7,8 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <memory>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "backends/desktop/DesktopRuntime.h"

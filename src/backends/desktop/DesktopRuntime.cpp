@@ -27,6 +27,14 @@ std::unique_ptr<DesktopRuntime> DesktopRuntime::open(const EngineSettings& engin
                                                      const DesktopSettings& settings, std::string& error,
                                                      bool* noDisplay) {
     if (noDisplay) *noDisplay = false;
+    // Without either variable no display server can be reached; asking SDL anyway only has
+    // its Wayland and X probes complain on stderr before it settles for offscreen video.
+    if (settings.requireDisplay && !std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") &&
+        !std::getenv("WAYLAND_DISPLAY")) {
+        error = "no display could be opened (neither DISPLAY nor WAYLAND_DISPLAY is set)";
+        if (noDisplay) *noDisplay = true;
+        return nullptr;
+    }
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("no display could be opened (") + SDL_GetError() + ")";
         if (noDisplay) *noDisplay = true;

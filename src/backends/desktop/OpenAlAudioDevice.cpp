@@ -1,7 +1,12 @@
 #include "backends/desktop/OpenAlAudioDevice.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include <AL/al.h>
 #include <AL/alc.h>
+
+#include <dlfcn.h>
 
 #include "platform/core/Log.h"
 
@@ -11,6 +16,25 @@ namespace {
 
 ALCdevice* asDevice(void* p) { return static_cast<ALCdevice*>(p); }
 ALCcontext* asContext(void* p) { return static_cast<ALCcontext*>(p); }
+
+void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
+// NOTE: on a machine without a sound card OpenAL Soft's ALSA probe makes libasound print a
+// dozen lines on stderr, and OpenAL its own; the game says it in one line instead. The
+// user's own ALSOFT_LOGLEVEL wins.
+void quietenSoundProbes() {
+    ::setenv("ALSOFT_LOGLEVEL", "0", 0);
+    void* alsa = ::dlopen("libasound.so.2", RTLD_LAZY);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    void* symbol = ::dlsym(alsa, "snd_lib_error_set_handler");
+    SetHandler set = nullptr;
+    static_assert(sizeof(set) == sizeof(symbol));
+    std::memcpy(&set, &symbol, sizeof(set));
+    if (set) set(&ignoreAlsaError);
+    // The library stays loaded so the handler is still in place when OpenAL opens it.
+}
 
 } // namespace
 
@@ -29,6 +53,7 @@ OpenAlAudioDevice::~OpenAlAudioDevice() {
 
 bool OpenAlAudioDevice::open() {
     if (context || device) return context != nullptr;
+    quietenSoundProbes();
     ALCdevice* opened = alcOpenDevice(nullptr);
     ALCcontext* made = opened ? alcCreateContext(opened, nullptr) : nullptr;
     if (!made || !alcMakeContextCurrent(made)) {
