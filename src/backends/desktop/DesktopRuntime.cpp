@@ -284,6 +284,8 @@ PixelImage DesktopRuntime::capture() {
     return image;
 }
 
+void DesktopRuntime::waitForGpu() { glFinish(); }
+
 void DesktopRuntime::frame(float dt, PixelImage* captured) {
     syncScreenSize();
     eng->frame(dt);

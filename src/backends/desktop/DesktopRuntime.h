@@ -73,6 +73,8 @@ public:
     void frame(float dt, PixelImage* capture = nullptr);
     /// `processEvents` then `frame`, `count` times at a fixed `dt` (tests, screenshots).
     void step(int count = 1, float dt = 1.f / 60.f);
+    /// Blocks until the GPU has finished every frame drawn so far (benchmarks).
+    void waitForGpu();
     /// Draws the current state again and reads it back (the frame is not presented).
     PixelImage capture();
     /// Runs at the display's rate until the window closes; `beforeFrame` runs before each
