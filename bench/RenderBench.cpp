@@ -122,6 +122,7 @@ int main() {
     settings.hidden = true;
     settings.vsync = false;
     settings.sound = false;
+    if (const char* msaa = std::getenv("WF_BENCH_MSAA")) settings.multisample = std::atoi(msaa);
     EngineSettings engineSettings;
     engineSettings.echoLog = false;
     std::string error;
