@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include <dlfcn.h>
+
 #include "backends/desktop/DesktopRuntime.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -23,8 +25,18 @@ namespace desktoptest {
 
 using namespace platform;
 
+/// Keeps the GL driver libraries loaded for the life of the test process. SDL unloads them
+/// on quit, and LeakSanitizer then cannot name the module that kept its allocations, so the
+/// third-party suppressions (tools/lsan-third-party.supp) could not match.
+inline void pinGlDrivers() {
+    for (const char* lib : {"libEGL.so.1", "libEGL_mesa.so.0", "libGLX.so.0", "libGLX_mesa.so.0", "libGLdispatch.so.0",
+                            "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
+        ::dlopen(lib, RTLD_LAZY | RTLD_NODELETE);
+}
+
 /// SDL's offscreen video through EGL on the software rasteriser, whatever the machine has.
 inline void useOffscreenVideo() {
+    pinGlDrivers();
     ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
     ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     ::setenv("EGL_PLATFORM", "surfaceless", 0);

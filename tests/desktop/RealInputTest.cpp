@@ -79,6 +79,7 @@ TEST(RealInput, XdotoolDragMovesTheObjectAndLogsPressAndRelease) {
     ::setenv("DISPLAY", x.display().c_str(), 1);
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
     ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    pinGlDrivers();
 
     DesktopSettings settings = offscreenSettings();
     settings.hidden = false;
