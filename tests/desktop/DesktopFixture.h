@@ -27,7 +27,7 @@ using namespace platform;
 
 /// Keeps the GL driver libraries loaded for the life of the test process. SDL unloads them
 /// on quit, and LeakSanitizer then cannot name the module that kept its allocations, so the
-/// third-party suppressions (tools/lsan-third-party.supp) could not match.
+/// third-party suppressions (LeakSuppressions.cpp) could not match.
 inline void pinGlDrivers() {
     for (const char* lib : {"libEGL.so.1", "libEGL_mesa.so.0", "libGLX.so.0", "libGLX_mesa.so.0", "libGLdispatch.so.0",
                             "/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so"})
