@@ -25,7 +25,12 @@ std::string launchUsage() {
            "  --autoplay          play by itself through pointer input (with --headless)\n"
            "  --levels N          levels the autoplay plays (default 1)\n"
            "  --seed S            fix every random draw of the engine\n"
-           "  --frames N          headless: frames to run when not autoplaying\n"
+           "  --frames N          frames to run when not autoplaying (headless), or to draw before\n"
+           "                      a screenshot (default 60)\n"
+           "  --window WxH        window size in pixels (default 540x960)\n"
+           "  --fullscreen        start in full screen (F11 toggles it)\n"
+           "  --screenshot FILE   draw --frames frames offscreen, write the last one as a PNG, exit\n"
+           "                      (combines with --autoplay; needs no display)\n"
            "  --data-dir DIR      keep the save data in DIR instead of the XDG data folder\n"
            "  --print-store       print every stored key as key=value, sorted, and exit\n"
            "  --help              show this text\n";
@@ -74,6 +79,25 @@ ParseResult parseLaunchOptions(const std::vector<std::string>& args) {
                 return result;
             }
             o.seed = seed;
+        } else if (a == "--fullscreen") {
+            o.fullscreen = true;
+        } else if (a == "--window") {
+            const std::string* v = value("a size such as 540x960");
+            if (!v) return result;
+            const std::size_t x = v->find('x');
+            if (x == std::string::npos || !parseNumber(v->substr(0, x), o.windowWidth, 64, 16384) ||
+                !parseNumber(v->substr(x + 1), o.windowHeight, 64, 16384)) {
+                result.error = "--window takes WIDTHxHEIGHT, each 64 to 16384 pixels, not '" + *v + "'";
+                return result;
+            }
+        } else if (a == "--screenshot") {
+            const std::string* v = value("a PNG file name");
+            if (!v) return result;
+            if (v->empty()) {
+                result.error = "--screenshot needs a file name, not an empty one";
+                return result;
+            }
+            o.screenshot = *v;
         } else if (a == "--data-dir") {
             const std::string* v = value("a folder");
             if (!v) return result;
@@ -87,6 +111,7 @@ ParseResult parseLaunchOptions(const std::vector<std::string>& args) {
             return result;
         }
     }
+    if (o.headless && !o.screenshot.empty()) result.error = "--screenshot draws the game, so it cannot be --headless";
     return result;
 }
 

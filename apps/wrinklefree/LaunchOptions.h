@@ -16,7 +16,11 @@ struct LaunchOptions {
     int levels = 1;
     std::optional<std::uint32_t> seed;
     std::string dataDir; // empty: the player's XDG data folder
-    int frames = 0;      // headless: frames to run when not autoplaying (0: the default)
+    int frames = 0; // headless: frames to run when not autoplaying (0: the default); with --screenshot, frames drawn
+    int windowWidth = 540;
+    int windowHeight = 960;
+    bool fullscreen = false;
+    std::string screenshot; // non-empty: draw `frames` frames, write the last as this PNG, exit
 };
 
 struct ParseResult {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "DesktopLaunch.h"
 #include "LaunchOptions.h"
 #include "backends/headless/HeadlessRuntime.h"
 #include "platform/store/Store.h"
@@ -22,11 +23,15 @@ int printStore(const launcher::LaunchOptions& o) {
     return 0;
 }
 
-int runHeadless(const launcher::LaunchOptions& o) {
+platform::EngineSettings engineSettings(const launcher::LaunchOptions& o) {
     platform::EngineSettings settings;
     settings.seed = o.seed ? *o.seed : std::random_device{}();
     settings.dataFolder = dataFolder(o);
-    platform::HeadlessRuntime runtime(settings);
+    return settings;
+}
+
+int runHeadless(const launcher::LaunchOptions& o) {
+    platform::HeadlessRuntime runtime(engineSettings(o));
     platform::Engine& engine = runtime.engine();
 
     if (o.autoplay) {
@@ -56,5 +61,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (o.printStore) return printStore(o);
+    if (!o.headless)
+        if (auto status = launcher::runDesktop(o, engineSettings(o), {})) return *status;
     return runHeadless(o);
 }

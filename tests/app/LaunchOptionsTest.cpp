@@ -17,14 +17,35 @@ TEST(LaunchOptions, ParsesTheAutoplayLine) {
     EXPECT_EQ(r.options.dataDir, "D");
 }
 
+TEST(LaunchOptions, ParsesTheWindowAndScreenshotLine) {
+    const auto r =
+        parseLaunchOptions({"--window", "720x1280", "--fullscreen", "--screenshot", "shot.png", "--frames", "9"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.windowWidth, 720);
+    EXPECT_EQ(r.options.windowHeight, 1280);
+    EXPECT_TRUE(r.options.fullscreen);
+    EXPECT_EQ(r.options.screenshot, "shot.png");
+    EXPECT_EQ(r.options.frames, 9);
+}
+
 TEST(LaunchOptions, RefusesBadLinesWithAReason) {
     struct Case {
         std::vector<std::string> args;
         const char* mentions;
     } cases[] = {
-        {{"--levels"}, "--levels needs"},      {{"--levels", "0"}, "from 1 up"},      {{"--levels", "3x"}, "'3x'"},
-        {{"--seed", "-1"}, "--seed"},          {{"--seed", "99999999999"}, "--seed"}, {{"--data-dir", ""}, "empty"},
-        {{"--fly"}, "unknown option '--fly'"}, {{"--frames", "-5"}, "--frames"},
+        {{"--levels"}, "--levels needs"},
+        {{"--levels", "0"}, "from 1 up"},
+        {{"--levels", "3x"}, "'3x'"},
+        {{"--seed", "-1"}, "--seed"},
+        {{"--seed", "99999999999"}, "--seed"},
+        {{"--data-dir", ""}, "empty"},
+        {{"--fly"}, "unknown option '--fly'"},
+        {{"--frames", "-5"}, "--frames"},
+        {{"--window", "540"}, "WIDTHxHEIGHT"},
+        {{"--window", "10x960"}, "'10x960'"},
+        {{"--window", "540x"}, "--window"},
+        {{"--screenshot"}, "--screenshot needs"},
+        {{"--headless", "--screenshot", "a.png"}, "cannot be --headless"},
     };
     for (const Case& c : cases) {
         const auto r = parseLaunchOptions(c.args);

@@ -1,0 +1,61 @@
+#include "DesktopLaunch.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include "backends/desktop/DesktopRuntime.h"
+#include "backends/desktop/PngFile.h"
+
+namespace launcher {
+
+std::optional<int> runDesktop(const LaunchOptions& o, const platform::EngineSettings& settings,
+                              const GameHooks& hooks) {
+    const bool screenshot = !o.screenshot.empty();
+    if (o.autoplay && !hooks.beforeFrame) {
+        std::cerr << "autoplay: this build has no game scenes to play yet\n";
+        return 1;
+    }
+    platform::DesktopSettings window;
+    window.width = o.windowWidth;
+    window.height = o.windowHeight;
+    window.fullscreen = o.fullscreen && !screenshot;
+    window.hidden = screenshot;
+    window.vsync = !screenshot;
+    window.sound = !screenshot;
+    window.requireDisplay = !screenshot;
+    // A screenshot is drawn offscreen on whatever GL the machine has, display or not.
+    if (screenshot) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+
+    std::string error;
+    bool noDisplay = false;
+    auto runtime = platform::DesktopRuntime::open(settings, window, error, &noDisplay);
+    if (!runtime) {
+        if (noDisplay && !screenshot) {
+            std::cerr << "wrinklefree: " << error << "; running headless instead\n";
+            return std::nullopt;
+        }
+        std::cerr << "wrinklefree: " << error << "\n";
+        return 1;
+    }
+    platform::Engine& engine = runtime->engine();
+    if (hooks.setup) hooks.setup(engine);
+    if (!screenshot) return runtime->run(hooks.beforeFrame);
+
+    const int frames = o.frames > 0 ? o.frames : 60;
+    platform::PixelImage last;
+    for (int i = 0; i < frames; ++i) {
+        runtime->processEvents();
+        if (hooks.beforeFrame) hooks.beforeFrame(engine);
+        runtime->frame(1.f / 60.f, i + 1 == frames ? &last : nullptr);
+    }
+    runtime->pauseForExit();
+    if (!platform::PngFile::write(o.screenshot, last, &error)) {
+        std::cerr << "wrinklefree: " << error << "\n";
+        return 1;
+    }
+    std::cout << "wrinklefree: wrote " << o.screenshot << " (" << last.width << "x" << last.height << ", frame "
+              << frames << ")\n";
+    return 0;
+}
+
+} // namespace launcher

@@ -1,0 +1,28 @@
+#pragma once
+// DesktopLaunch: the launcher's one decision between the window and the headless runner.
+//
+// `runDesktop` opens the game window (or, for --screenshot, an offscreen one that needs no
+// display), lets `hooks.setup` register and load the game's scenes, and runs it. When no
+// display can be opened it prints one line saying so and returns nullopt, and the caller
+// runs the headless path instead. Main thread only.
+
+#include <functional>
+#include <optional>
+
+#include "LaunchOptions.h"
+#include "platform/engine/Engine.h"
+
+namespace launcher {
+
+struct GameHooks {
+    /// Registers the scenes with the engine and loads the first one.
+    std::function<void(platform::Engine&)> setup;
+    /// Runs before every engine frame (the autoplay feeds its pointer here); may be empty.
+    std::function<void(platform::Engine&)> beforeFrame;
+};
+
+/// The exit status of the windowed game, or nullopt when there is no display to open.
+std::optional<int> runDesktop(const LaunchOptions& options, const platform::EngineSettings& settings,
+                              const GameHooks& hooks);
+
+} // namespace launcher

@@ -1,0 +1,54 @@
+#pragma once
+// OverlayAdvertPresenter: adverts as the desktop shows them: a full-screen house advert
+// over the game. The interstitial offers its close button after `closeDelay` seconds; a
+// rewarded advert plays for `rewardedSeconds` with a countdown ring and then ends by
+// itself, watched to the end.
+//
+// Contract: the AdvertPresenter one; times are game time (what Adverts passes to `update`).
+// While an advert shows it takes every press (`pointerPressed` returns true) so nothing
+// underneath reacts; `overlay` gives the items to draw on top of everything, in screen
+// pixels, valid until the next call. Main thread only.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/services/AdvertPresenter.h"
+#include "platform/ui/UiDrawItem.h"
+
+namespace platform {
+
+class OverlayAdvertPresenter final : public AdvertPresenter {
+public:
+    float closeDelay = 2.f;
+    float rewardedSeconds = 3.f;
+
+    void showInterstitial(std::function<void()> onClosed) override;
+    void showRewarded(std::function<void(bool watchedToEnd)> onFinished) override;
+    void update(double now) override;
+
+    bool isShowing() const { return kind != Kind::None; }
+    bool isRewarded() const { return kind == Kind::Rewarded; }
+    /// The close button is offered (interstitial, after the delay).
+    bool canClose() const;
+    /// A press at `pixels` on a screen of `screenSize`; true when the overlay took it.
+    bool pointerPressed(Vec2 pixels, Vec2 screenSize);
+    /// Where the close button sits on a screen of `screenSize` (centre, radius), for tests.
+    Vec3 closeButton(Vec2 screenSize) const;
+
+    const std::vector<UiDrawItem>& overlay(Vec2 screenSize);
+
+private:
+    enum class Kind { None, Interstitial, Rewarded };
+    void finish(bool watchedToEnd);
+
+    Kind kind = Kind::None;
+    std::function<void(bool)> done;
+    double shownAt = -1.0; // set by the first update after the show
+    double now = 0.0;
+    std::vector<UiDrawItem> items;
+    std::string countdown;
+};
+
+} // namespace platform

@@ -1,0 +1,45 @@
+// The launcher's choice of front end: a screenshot needs no display; no display means headless.
+#include "DesktopFixture.h"
+
+#include "DesktopLaunch.h"
+
+namespace desktoptest {
+namespace {
+
+TEST(Launcher, ScreenshotWritesTheLastFrameAsAPngOfTheWindowSize) {
+    useOffscreenVideo();
+    const auto folder = testsupport::freshFolder("shot");
+    launcher::LaunchOptions o;
+    o.screenshot = (folder / "frame.png").string();
+    o.frames = 3;
+    o.windowWidth = 300;
+    o.windowHeight = 500;
+    int frames = 0;
+    launcher::GameHooks hooks;
+    hooks.setup = [](Engine& engine) { BoardScene scene(engine); };
+    hooks.beforeFrame = [&](Engine&) { ++frames; };
+    o.autoplay = true;
+    EXPECT_EQ(launcher::runDesktop(o, testsupport::quietSettings(), hooks), 0);
+    EXPECT_EQ(frames, 3);
+    std::string error;
+    const auto image = PngFile::read(o.screenshot, &error);
+    ASSERT_TRUE(image) << error;
+    EXPECT_EQ(image->width, 300);
+    EXPECT_EQ(image->height, 500);
+    EXPECT_LT(dominantColorShare(*image), 0.8) << "the board is in the picture";
+}
+
+TEST(Launcher, WithoutADisplayItSaysSoInOneLineAndLeavesItToHeadless) {
+    ::unsetenv("SDL_VIDEODRIVER");
+    ::unsetenv("DISPLAY");
+    ::unsetenv("WAYLAND_DISPLAY");
+    testing::internal::CaptureStderr();
+    const auto status = launcher::runDesktop({}, testsupport::quietSettings(), {});
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(status.has_value());
+    EXPECT_NE(err.find("no display"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+}
+
+} // namespace
+} // namespace desktoptest

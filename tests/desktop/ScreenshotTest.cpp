@@ -1,0 +1,123 @@
+// Frames drawn offscreen on the software rasteriser, judged the way a person looks at them.
+#include "DesktopFixture.h"
+
+#include "platform/render/Texture.h"
+
+namespace desktoptest {
+namespace {
+
+TEST(Screenshot, BoardFillsTheMiddleUnderTheClearColour) {
+    auto rt = openOffscreen();
+    ASSERT_TRUE(rt);
+    BoardScene scene(rt->engine());
+    rt->step(2);
+    const PixelImage frame = rt->capture();
+    ASSERT_EQ(frame.width, 540);
+    ASSERT_EQ(frame.height, 960);
+
+    const Color middle = meanColor(frame, 250, 460, 290, 500);
+    // Lit, not flat-shaded into grey: still clearly the board's sky blue.
+    EXPECT_GT(middle.b, middle.r + 0.15f);
+    EXPECT_NEAR(middle.g, scene.boardColor.g, 0.25f);
+    const Color corner = meanColor(frame, 0, 940, 20, 960);
+    EXPECT_NEAR(corner.r, 1.f, 0.02f);
+    EXPECT_NEAR(corner.b, Color::hex(0xFFE9D6).b, 0.02f);
+    EXPECT_LT(dominantColorShare(frame), 0.8) << "the frame is (nearly) one flat colour";
+    if (HasFailure()) keepForInspection(frame, "board");
+}
+
+TEST(Screenshot, IronedClothLiesSmoothAndOnlyTheStrokeIsUploaded) {
+    auto rt = openOffscreen();
+    ASSERT_TRUE(rt);
+    BoardScene scene(rt->engine());
+    auto mask = std::make_shared<Texture>(128, 128, Rgba8{0, 0, 0, 255});
+    mask->fillRect({0, 0, 64, 128}, {255, 255, 255, 255}); // the left half is ironed
+    {
+        Scene::Build build(rt->engine().scene());
+        auto& shirt = rt->engine().scene().createObject("shirt");
+        shirt.transform().setPosition({0.f, 0.12f, 0.f});
+        auto& r = shirt.addComponent<MeshRenderer>();
+        r.setMesh(makePlane({3.f, 3.f}, 8, 8));
+        auto cloth = std::make_shared<Material>("cloth", RenderMode::Cloth);
+        cloth->setColor(Color::hex(0xFF8FA3));
+        cloth->setPaintMask(mask);
+        r.setSharedMaterial(cloth);
+    }
+    rt->step(2);
+    const PixelImage frame = rt->capture();
+    const int cx = frame.width / 2, cy = frame.height / 2;
+    const double ironed = luminanceSpread(frame, cx - 110, cy - 60, cx - 20, cy + 60);
+    const double wrinkled = luminanceSpread(frame, cx + 20, cy - 60, cx + 110, cy + 60);
+    EXPECT_GT(wrinkled, 2.0 * ironed + 3.0) << "ironed " << ironed << " wrinkled " << wrinkled;
+    const Color pink = meanColor(frame, cx - 110, cy - 60, cx - 20, cy + 60);
+    EXPECT_GT(pink.r, pink.g + 0.2f) << "the garment keeps its colour where ironed";
+    if (HasFailure() || std::getenv("WF_KEEP_FRAMES")) keepForInspection(frame, "cloth");
+
+    const int uploadsBefore = rt->textureStats().uploads;
+    mask->fillRect({64, 10, 8, 6}, {255, 255, 255, 255});
+    rt->step();
+    EXPECT_EQ(rt->textureStats().uploads, uploadsBefore + 1);
+    EXPECT_EQ(rt->textureStats().lastUpload, (PixelRect{64, 10, 8, 6}));
+    rt->step();
+    EXPECT_EQ(rt->textureStats().uploads, uploadsBefore + 1) << "an unchanged mask is not sent again";
+}
+
+TEST(Screenshot, UiImageTextAndBarsDrawOverTheScene) {
+    auto rt = openOffscreen();
+    ASSERT_TRUE(rt);
+    BoardScene scene(rt->engine());
+    Scene& s = rt->engine().scene();
+    ProgressBar* bar = nullptr;
+    {
+        Scene::Build build(s);
+        auto& canvasObject = s.createObject("canvas");
+        canvasObject.addComponent<Canvas>();
+        auto child = [&](const char* name, Vec2 at) -> SceneObject& {
+            auto& o = s.createObject(name, &canvasObject.transform());
+            o.transform().setLocalPosition({at.x, at.y, 0.f});
+            return o;
+        };
+        // Reference 1080x1920 on 540x960: half a pixel per unit, origin at the screen centre.
+        auto& panelObject = child("panel", {0.f, 700.f});
+        auto& panel = panelObject.addComponent<Image>();
+        panel.size = {800.f, 200.f};
+        panel.color = Color::hex(0x33415C);
+        auto& label = child("label", {0.f, 700.f}).addComponent<Text>();
+        label.size = {800.f, 200.f};
+        label.string = "WRINKLE";
+        label.fontSize = 120.f;
+        auto& barObject = child("bar", {0.f, -700.f});
+        bar = &barObject.addComponent<ProgressBar>();
+        bar->size = {800.f, 80.f};
+        bar->setValue(0.5f);
+        auto& ring = child("ring", {0.f, -400.f}).addComponent<ProgressBar>();
+        ring.style = ProgressBar::Style::Circular;
+        ring.size = {200.f, 200.f};
+        ring.setValue(0.25f);
+    }
+    rt->step(2);
+    const PixelImage frame = rt->capture();
+    // Panel: 400x100 px centred at (270, 830); the label's white strokes cover part of it.
+    int bright = 0, total = 0;
+    for (int y = 790; y < 870; ++y)
+        for (int x = 80; x < 460; ++x, ++total)
+            if (frame.at(x, y).r > 220 && frame.at(x, y).g > 220) ++bright;
+    EXPECT_GT(bright, total / 20) << "the text is not drawn";
+    EXPECT_LT(bright, total / 2) << "the text is a blob, not letters";
+    const Color panelEdge = meanColor(frame, 72, 790, 78, 870);
+    EXPECT_NEAR(panelEdge.b, Color::hex(0x33415C).b, 0.05f);
+
+    // Bar: 400x40 px centred at (270, 130), half full: green on the left, shaded on the right.
+    const Color filled = meanColor(frame, 120, 120, 200, 140);
+    const Color empty = meanColor(frame, 340, 120, 420, 140);
+    EXPECT_GT(filled.g, filled.r + 0.3f);
+    EXPECT_LT(empty.g, filled.g - 0.2f);
+    // Ring: 100 px across at (270, 280), a quarter full clockwise from twelve o'clock.
+    const Color upperRight = meanColor(frame, 300, 300, 310, 310);
+    const Color upperLeft = meanColor(frame, 230, 300, 240, 310);
+    EXPECT_GT(upperRight.g, upperLeft.g + 0.1f);
+    if (HasFailure()) keepForInspection(frame, "ui");
+}
+
+} // namespace
+} // namespace desktoptest
