@@ -75,11 +75,10 @@ struct LevelRow {
 };
 
 constexpr std::array<LevelRow, 20> levelTable{{
-    {0, 1, 4, false, -1},  {3, 7, 5, false, 0},   {2, 10, 13, false, 1}, {5, 16, 9, true, 2},
-    {19, 0, 4, false, -1}, {6, 14, 2, false, 3},  {15, 13, 7, false, 4}, {4, 9, 12, true, 2},
-    {23, 7, 3, false, -1}, {8, 14, 5, false, 5},  {0, 1, 4, false, 6},   {13, 14, 5, true, 2},
-    {12, 14, 5, false, -1}, {7, 14, 5, false, 7}, {10, 14, 5, false, 8}, {4, 9, 12, true, 2},
-    {0, 14, 5, false, -1}, {6, 14, 2, false, 3},  {9, 4, 2, false, 9},   {14, 4, 2, true, 2},
+    {0, 1, 4, false, -1}, {3, 7, 5, false, 0},   {2, 10, 13, false, 1},  {5, 16, 9, true, 2},   {19, 0, 4, false, -1},
+    {6, 14, 2, false, 3}, {15, 13, 7, false, 4}, {4, 9, 12, true, 2},    {23, 7, 3, false, -1}, {8, 14, 5, false, 5},
+    {0, 1, 4, false, 6},  {13, 14, 5, true, 2},  {12, 14, 5, false, -1}, {7, 14, 5, false, 7},  {10, 14, 5, false, 8},
+    {4, 9, 12, true, 2},  {0, 14, 5, false, -1}, {6, 14, 2, false, 3},   {9, 4, 2, false, 9},   {14, 4, 2, true, 2},
 }};
 
 constexpr float garmentSlideFromZ = -22.53f;
@@ -157,8 +156,8 @@ void GameManager::update() {
 
     // A release in a frame without a fixed step: processInput never saw it, and by now the
     // listener has cleared the flag. Lift here, so the iron never stays down painting.
-    if (input.pointerWentUp() && !input.pointerHeld() && pressedLastFrame && lastReleaseFrame != frame &&
-        !isGameOver && !isGameWon)
+    if (input.pointerWentUp() && !input.pointerHeld() && pressedLastFrame && lastReleaseFrame != frame && !isGameOver &&
+        !isGameWon)
         releaseIron();
     pressedLastFrame = PointerListener::_pressed;
 
@@ -647,12 +646,9 @@ void GameManager::doBonusTopEffect(Color bonusColor) {
     scoredAPoint(20, spawnBonusPointPosition ? spawnBonusPointPosition->position() : Vec3(0.f), bonusColor);
     if (myCelebratePS) myCelebratePS->play();
     if (myCam) {
-        engine()
-            .tweens()
-            .shakePosition(myCam->transform(), 1.f, 0.2f, 10.f, 90.f, false, true)
-            .onComplete([this] {
-                if (myCam) myCam->transform().setPosition(camInitialPosition);
-            });
+        engine().tweens().shakePosition(myCam->transform(), 1.f, 0.2f, 10.f, 90.f, false, true).onComplete([this] {
+            if (myCam) myCam->transform().setPosition(camInitialPosition);
+        });
     }
     if (myUI) myUI->doSpecialCelebration();
 }
@@ -726,8 +722,8 @@ void GameManager::doShirtClickSequence() {
     if (currentClothingClickIndex > 2 || currentClothingClickIndex < 0 || finishedShirtSequence) return;
     const Clothes* folding = currentLevelClothes[static_cast<std::size_t>(currentClothingClickIndex)];
     // A garment slot left empty by a broken catalogue folds as if already thrown.
-    const bool done = !folding || !clothesAnimationContainer ||
-                      clothesAnimationContainer->playAnimationForClothing(folding->index);
+    const bool done =
+        !folding || !clothesAnimationContainer || clothesAnimationContainer->playAnimationForClothing(folding->index);
     auto& haptics = engine().services().haptics();
     if (!done) {
         haptics.request(HapticKind::MediumImpact);
