@@ -108,6 +108,7 @@ inline void buildHud(Scene& scene, Hud& h) {
     h.score = &text("score", {0, 800});
     h.score->color = scoreEditorColor;
     h.score->transform().setLocalScale({2, 2, 1});
+    h.score->object().setActive(false); // hidden until play begins
     h.coins = &text("coins", {400, 850});
     h.progressGroup = &place("progressGroup", {0, 700});
     h.currentLevel = &text("currentLevel", {-200, 0}, &h.progressGroup->transform());
@@ -124,8 +125,8 @@ inline void buildHud(Scene& scene, Hud& h) {
     h.gauge = &place("gauge", {0, 600}).addComponent<ProgressBar>();
     h.gauge->style = ProgressBar::Style::Circular;
     for (int i = 0; i < 3; ++i)
-        h.stars.push_back(&place("star" + std::to_string(i), {-100.f + 100.f * static_cast<float>(i), 0},
-                                 &h.gauge->transform()));
+        h.stars.push_back(
+            &place("star" + std::to_string(i), {-100.f + 100.f * static_cast<float>(i), 0}, &h.gauge->transform()));
     h.star = &image("poppingStar", {0, 0}, Color::white(), &h.gauge->transform());
     h.star->transform().setLocalScale({0.8f, 0.8f, 1});
     h.star->object().setActive(false);
@@ -137,8 +138,9 @@ inline void buildHud(Scene& scene, Hud& h) {
     h.bgLevelComplete = &image("bgLevelComplete", {0, 0}, Color{0.2f, 0.4f, 0.6f, 1.f}, complete);
     h.bgLevelComplete->size = {1080, 1920};
     h.percentLine = &text("percentLine", {0, 300}, complete);
-    h.playButton = &place("playButton", {0, -500}, complete).addComponent<Button>();
-    h.playButton->size = {400, 160};
+    Image& playImage = image("playButton", {0, -500}, Color::white(), complete);
+    playImage.size = {400, 160};
+    h.playButton = &playImage.object().addComponent<Button>();
     h.levelCompleteUI->setActive(false);
     h.confetti = &scene.createObject("confetti").addComponent<ParticleSystem>();
     h.celebrate = &scene.createObject("celebrate").addComponent<ParticleSystem>();
@@ -165,8 +167,7 @@ inline void buildHud(Scene& scene, Hud& h) {
     storePose.transform().setPosition({-5, 4, 2});
     storePose.transform().setEulerAngles({10, 300, 0});
     h.storePose = &storePose.transform();
-    for (const char* name : {"board", "iron"})
-        h.boardItems.push_back(&scene.createObject(name));
+    for (const char* name : {"board", "iron"}) h.boardItems.push_back(&scene.createObject(name));
 
     SceneObject& sound = scene.createObject("sound");
     auto& sm = sound.addComponent<game::SoundManager>();

@@ -34,12 +34,9 @@ TEST(HudTitle, TextsComeFromTheStoreOncePerScene) {
         SCOPED_TRACE(c.name);
         HudWorld w;
         Store& store = w.engine.store();
-        if (c.level)
-            store.setInt("currentLevel", *c.level);
-        if (c.best)
-            store.setInt("currentHighScore", *c.best);
-        if (c.share)
-            store.setFloat("percentage", *c.share);
+        if (c.level) store.setInt("currentLevel", *c.level);
+        if (c.best) store.setInt("currentHighScore", *c.best);
+        if (c.share) store.setFloat("percentage", *c.share);
         w.loadAndSetUp();
         EXPECT_EQ(w.h.levelTitle->string, c.levelTitle);
         EXPECT_EQ(w.h.bestTitle->string, c.bestTitle);
@@ -97,7 +94,7 @@ TEST_F(HudFixture, WakingAndStartingSetTheSceneUp) {
 TEST_F(HudFixture, TitleFadeRevealsTheHudWhenTheFirstImageFadeEnds) {
     loadAndSetUp();
     const Vec3 home = h.progressGroup->transform().position();
-    const double began = rt.time();
+    const double began = rt.simulatedSeconds();
     h.ui->TitleScreenFade();
 
     rt.runFor(0.5f);
@@ -109,7 +106,7 @@ TEST_F(HudFixture, TitleFadeRevealsTheHudWhenTheFirstImageFadeEnds) {
     EXPECT_FALSE(h.score->object().activeSelf());
 
     ASSERT_TRUE(rt.runUntil([&] { return h.progressGroup->activeSelf(); }, 2.f));
-    EXPECT_NEAR(rt.time() - began, 1.0, 0.05);
+    EXPECT_NEAR(rt.simulatedSeconds() - began, 1.0, 0.05);
     for (Component* title : std::initializer_list<Component*>{h.titleImage0, h.titleImage1, h.levelTitle, h.bestTitle})
         EXPECT_FALSE(title->object().activeSelf()) << title->object().name();
     EXPECT_FALSE(h.logo->object().activeSelf()); // even though its spin may run on for up to a second
@@ -149,8 +146,7 @@ TEST(HudFlash, ASecondFlashCutsTheFirstShortAndStartsAgain) {
         Color captured;
     };
     const Case cases[] = {
-        {"wall", [](game::UIManager& ui) { ui.doWallHitFlash(); }, [](Hud& h) { return h.flash; },
-         flashEditorColor},
+        {"wall", [](game::UIManager& ui) { ui.doWallHitFlash(); }, [](Hud& h) { return h.flash; }, flashEditorColor},
         {"top", [](game::UIManager& ui) { ui.doTopWallHitFlash(); }, [](Hud& h) { return h.topFlash; },
          themeUiColors[1].withAlpha(topFlashEditorColor.a)},
     };
@@ -230,8 +226,7 @@ TEST_F(HudFixture, EveryWordOfPraiseComesUp) {
         ++seen[h.praise->string];
     }
     ASSERT_EQ(seen.size(), 3u);
-    for (const auto& [word, count] : seen)
-        EXPECT_GT(count, 25) << word;
+    for (const auto& [word, count] : seen) EXPECT_GT(count, 25) << word;
 }
 
 TEST_F(HudFixture, CelebrationPunchesTheScoreAndSettlesOnTheEditorScale) {
@@ -283,18 +278,15 @@ TEST(HudStars, GaugeAndStarHolders) {
         w.loadAndSetUp();
         game::UIManager& ui = *w.h.ui;
         w.h.gauge->setValue(0.1f);
-        if (c.enabled)
-            ui.enableProgressBar();
+        if (c.enabled) ui.enableProgressBar();
         ui.updateStarsContainer(c.index, c.progress, c.justProgressed, c.lost);
 
         EXPECT_FLOAT_EQ(w.h.gauge->value(), c.gauge);
-        for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(w.h.stars[static_cast<std::size_t>(i)]->activeSelf(), c.stars[i]) << i;
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(w.h.stars[static_cast<std::size_t>(i)]->activeSelf(), c.stars[i]) << i;
         Image& star = *w.h.star;
         EXPECT_EQ(star.object().activeSelf(), c.pops);
         EXPECT_EQ(w.h.percentageText->activeSelf(), !c.pops);
-        if (!c.pops)
-            continue;
+        if (!c.pops) continue;
         expectColor(star.color, (c.lost ? ui.lostStarColor : ui.starColor).withAlpha(0.f));
         w.rt.runFor(0.55f);
         expectVec(star.transform().localScale(), {0.8f, 0.8f, 1});

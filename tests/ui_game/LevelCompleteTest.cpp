@@ -19,8 +19,7 @@ TEST(LevelComplete, ScreenOpensWithTheLevelJustPlayed) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.heading);
         HudWorld w;
-        if (c.stored)
-            w.engine.store().setInt("currentLevel", *c.stored);
+        if (c.stored) w.engine.store().setInt("currentLevel", *c.stored);
         w.loadAndSetUp();
         Hud& h = w.h;
         h.ui->TitleScreenFade();
@@ -52,11 +51,11 @@ TEST_F(HudFixture, PlayButtonFadesThenReloadsTheSceneIntoTheStoredLevel) {
     engine.store().setFloat("percentage", 98.25f);
     rt.step();
 
-    const game::UIManager* before = h.ui;
+    h.ui->enableProgressBar(); // marks this scene's instance
     const int loads = engine.scenes().loadsCompleted();
     const int haptics = successHaptics();
     rt.tap(Vec2(h.playButton->transform().position()));
-    const double pressed = rt.time();
+    const double pressed = rt.simulatedSeconds();
     EXPECT_TRUE(h.fade->activeSelf());
     EXPECT_EQ(successHaptics(), haptics + 1);
     ASSERT_TRUE(rt.audioLog().lastPlay("click").has_value());
@@ -65,12 +64,12 @@ TEST_F(HudFixture, PlayButtonFadesThenReloadsTheSceneIntoTheStoredLevel) {
     rt.runFor(0.55f);
     EXPECT_EQ(engine.scenes().loadsCompleted(), loads);
     ASSERT_TRUE(rt.runUntil([&] { return engine.scenes().loadsCompleted() > loads; }, 1.f));
-    EXPECT_NEAR(rt.time() - pressed, 0.7, 0.05);
+    EXPECT_NEAR(rt.simulatedSeconds() - pressed, 0.7, 0.05);
     EXPECT_EQ(engine.scenes().loadedSceneName(), "main");
 
     rt.step();
     ASSERT_NE(h.ui, nullptr);
-    EXPECT_NE(h.ui, before);
+    EXPECT_FALSE(h.ui->canUseProgressbar); // a fresh instance
     EXPECT_FALSE(h.fade->activeSelf());
     h.ui->setupUIManager(0);
     EXPECT_EQ(h.levelTitle->string, "Level 2");
@@ -84,8 +83,7 @@ TEST_F(HudFixture, StoreOpensWithThePanelSlidingUpFromBelow) {
     EXPECT_EQ(h.ui->initialCustomizationPanelPosition, panelHome);
     h.ui->pressedStoreBTN();
     EXPECT_TRUE(h.storePanel->activeSelf());
-    for (SceneObject* item : h.boardItems)
-        EXPECT_FALSE(item->activeSelf()) << item->name();
+    for (SceneObject* item : h.boardItems) EXPECT_FALSE(item->activeSelf()) << item->name();
     EXPECT_NEAR(h.storePanel->transform().position().y, -700.f, 1e-3f);
     expectColor(h.comingSoon->color, Color::white().withAlpha(0.f));
     EXPECT_EQ(successHaptics(), 1);
@@ -113,8 +111,7 @@ TEST_F(HudFixture, ClosingTheStoreSendsTheCameraHomeWhereverItStoodBefore) {
     rt.runFor(1.05f);
     h.ui->pressedHideStoreBTN();
     EXPECT_FALSE(h.storePanel->activeSelf());
-    for (SceneObject* item : h.boardItems)
-        EXPECT_TRUE(item->activeSelf()) << item->name();
+    for (SceneObject* item : h.boardItems) EXPECT_TRUE(item->activeSelf()) << item->name();
     rt.runFor(1.05f);
     expectVec(h.camera->position(), h.ui->camInitialPosition);
     EXPECT_LT(turnBetween(h.camera->rotation(), eulerToQuat(h.ui->camInitialRotation)), 1e-5f);

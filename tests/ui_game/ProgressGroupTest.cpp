@@ -22,10 +22,7 @@ namespace {
 
 using namespace platform;
 
-std::shared_ptr<Sprite> sprite(const std::string& /*name*/) {
-    auto texture = std::make_shared<Texture>(4, 4);
-    return std::make_shared<Sprite>(texture);
-}
+std::shared_ptr<Sprite> sprite() { return std::make_shared<Sprite>(std::make_shared<Texture>(4, 4)); }
 
 struct ProgressRow : ::testing::Test {
     HeadlessRuntime rt{testsupport::quietSettings()};
@@ -50,7 +47,7 @@ struct ProgressRow : ::testing::Test {
             bar.barColor = editorBarColor;
             bars.push_back(&bar);
             Image& icon = scene.createObject("icon" + n, &holder.transform()).addComponent<Image>();
-            editorIcons.push_back(sprite("editorIcon" + n));
+            editorIcons.push_back(sprite());
             icon.sprite = editorIcons.back();
             row->tShirtImages.push_back(&icon);
             row->checkMarkIMGS.push_back(&scene.createObject("check" + n, &holder.transform()).addComponent<Image>());
@@ -76,16 +73,14 @@ TEST_F(ProgressRow, StartZeroesTheSlotBarsAndHidesEveryCheckMark) {
     bars[0]->setValue(0.4f);
     bars[3]->setValue(0.6f);
     rt.step();
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(bars[static_cast<std::size_t>(i)]->value(), 0.f) << i;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(bars[static_cast<std::size_t>(i)]->value(), 0.f) << i;
     EXPECT_FLOAT_EQ(bars[3]->value(), 0.6f); // the one-shirt bar is not the row's to reset
-    for (Image* check : row->checkMarkIMGS)
-        EXPECT_FALSE(check->object().activeSelf()) << check->object().name();
+    for (Image* check : row->checkMarkIMGS) EXPECT_FALSE(check->object().activeSelf()) << check->object().name();
 }
 
 TEST_F(ProgressRow, ThreeGarmentLevel) {
     rt.step();
-    auto a = sprite("a"), b = sprite("b"), c = sprite("c");
+    auto a = sprite(), b = sprite(), c = sprite();
     row->setTShirtImages(a, b, c);
     EXPECT_EQ(row->tShirtImages[0]->sprite, a);
     EXPECT_EQ(row->tShirtImages[1]->sprite, b);
@@ -109,8 +104,7 @@ TEST_F(ProgressRow, ThreeGarmentLevel) {
     for (int done = 0; done < 3; ++done) {
         SCOPED_TRACE(done);
         row->hideShirtAndEnableCheck(done);
-        for (int i = 0; i < 3; ++i)
-            expectSlot(i, i > done, i > done, i <= done);
+        for (int i = 0; i < 3; ++i) expectSlot(i, i > done, i > done, i <= done);
         EXPECT_TRUE(holders[static_cast<std::size_t>(done)]->activeSelf()); // the check sits in the holder
         EXPECT_FALSE(row->checkMarkIMGS[3]->object().activeSelf());
     }
@@ -124,7 +118,7 @@ TEST_F(ProgressRow, ThreeGarmentLevel) {
 }
 
 TEST_F(ProgressRow, OneGarmentLevel) {
-    auto only = sprite("only");
+    auto only = sprite();
     row->setOneShirtMode(only); // level set-up may come before the row's start
     rt.step();
     EXPECT_TRUE(row->isOneShirtMode);
@@ -141,24 +135,21 @@ TEST_F(ProgressRow, OneGarmentLevel) {
     row->setProgressBarValue(2, 0.5f);
     EXPECT_FLOAT_EQ(row->getProgressBarValue(0), 0.5f);
     EXPECT_FLOAT_EQ(bars[3]->value(), 0.5f);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(bars[static_cast<std::size_t>(i)]->value(), 0.f);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(bars[static_cast<std::size_t>(i)]->value(), 0.f);
     row->setProgressBarValue(9, 1.4f);
     EXPECT_FLOAT_EQ(row->getProgressBarValue(-3), 1.f);
 
     row->hideShirtAndEnableCheck(1);
     expectSlot(3, false, false, true);
     EXPECT_TRUE(holders[3]->activeSelf());
-    for (int i = 0; i < 3; ++i)
-        EXPECT_FALSE(row->checkMarkIMGS[static_cast<std::size_t>(i)]->object().activeSelf());
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(row->checkMarkIMGS[static_cast<std::size_t>(i)]->object().activeSelf());
 }
 
 TEST_F(ProgressRow, BarColourReachesTheSlotBarsOnly) {
     rt.step();
     const Color picked{0.9f, 0.3f, 0.1f, 1.f};
     row->setProgressBarColor(picked);
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(bars[static_cast<std::size_t>(i)]->barColor, picked) << i;
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(bars[static_cast<std::size_t>(i)]->barColor, picked) << i;
     EXPECT_EQ(bars[3]->barColor, editorBarColor);
 }
 
