@@ -20,6 +20,8 @@ class Transform;
 
 namespace game {
 
+class Clothes;
+
 class ClothesAnimationContainer : public platform::Component {
 public:
     /// One animated folding copy per catalogue garment, by garment number.
@@ -41,6 +43,10 @@ public:
     /// tap threw the garment away. An index without a copy does nothing and returns true, so a
     /// broken catalogue cannot hold the level forever. Main thread only.
     bool playAnimationForClothing(int index);
+
+    /// Gives every skinned renderer of a folding copy the material of the ironed garment's mesh
+    /// renderer, so the folded garment shows its colour and paint. Main thread only.
+    static void dressFoldingCopy(platform::Animation& copy, const Clothes* garment);
 };
 
 } // namespace game

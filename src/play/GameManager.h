@@ -292,7 +292,6 @@ private:
     void watchCurrentGarment();
 
     // Frame bookkeeping for the release rule (see the contract).
-    std::uint64_t lastFixedStepFrame = ~std::uint64_t{0};
     std::uint64_t lastReleaseFrame = ~std::uint64_t{0};
     bool pressedLastFrame = false;
 };
