@@ -9,6 +9,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/ProgressBar.h"
 #include "platform/ui/UiAnchor.h"
+#include "play/GameManager.h"
 #include "play/PointerListener.h"
 #include "ui/ProgressGroupManager.h"
 #include "ui/UIManager.h"

@@ -177,7 +177,7 @@ void MainSceneBuilder::buildBackdrop() {
     gm.myBGMesh = &kit::drawn(back, assets.board.backgroundMesh, assets.materials.background);
 
     platform::SceneObject& rug =
-        kit::object(scene, "Rug", nullptr, Vec3(0.f, -6.9f, 0.5f), Vec3(90.f, 0.f, 0.f), Vec3(13.f, 17.f, 1.f));
+        kit::object(scene, "Rug", nullptr, Vec3(0.f, -6.9f, 0.5f), Vec3(0.f), Vec3(13.f, 1.f, 17.f));
     gm.myBGMeshCamera =
         &kit::drawn(rug, assets.unitQuad, assets.levels.BGMatls.empty() ? nullptr : assets.levels.BGMatls[0]);
 }
@@ -465,8 +465,9 @@ void MainSceneBuilder::buildEffects() {
 
     // The 3D title logo hovers over the board, facing the camera, until play begins.
     platform::SceneObject& badge = kit::object(scene, "TitleLogo3D", nullptr, layout::titleLogo);
-    badge.transform().setRotation(cameraHomeRotation());
-    badge.transform().setLocalScale(Vec3(3.6f, 3.6f, 1.f));
+    // The quad lies in its x-z plane facing +y: stood up to face -z, then turned with the camera.
+    badge.transform().setRotation(cameraHomeRotation() * platform::eulerToQuat(Vec3(-90.f, 0.f, 0.f)));
+    badge.transform().setLocalScale(Vec3(3.6f, 1.f, 3.6f));
     logo = &kit::drawn(badge, assets.unitQuad, assets.materials.logo);
 }
 
