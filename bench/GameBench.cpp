@@ -46,8 +46,7 @@ struct IroningGame {
     platform::HeadlessRuntime rt;
     launcher::AutoplayDriver driver;
 
-    IroningGame()
-        : rt(quiet("ironing")), driver(rt.engine(), launcher::AutoplayPointer::headless(rt), 1000) {
+    IroningGame() : rt(quiet("ironing")), driver(rt.engine(), launcher::AutoplayPointer::headless(rt), 1000) {
         rt.engine().store().setInt(game::keys::currentLevel, 4);
         content::registerGameScenes(rt.engine(), assets());
         // Into play: the first touch, the first garment scaled in, the strokes begun.
@@ -131,7 +130,8 @@ int main(int argc, char** argv) {
         std::snprintf(measured, sizeof measured, "%.0fx real time (%.1f s simulated in %.3f s, %s), %s", speed,
                       rt.simulatedSeconds(), wall, driver.succeeded() ? "4 levels" : driver.failure().c_str(),
                       ratioText(speed, 1000.0).c_str());
-        benchgoal::report("autoplay-speed", measured, "at least 1000x real time", driver.succeeded() && speed >= 1000.0);
+        benchgoal::report("autoplay-speed", measured, "at least 1000x real time",
+                          driver.succeeded() && speed >= 1000.0);
     }
     return 0;
 }

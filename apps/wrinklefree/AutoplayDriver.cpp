@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "backends/headless/HeadlessRuntime.h"
+#include "board/PlayerCharacter.h"
 #include "boot/StoredKeys.h"
 #include "platform/engine/Engine.h"
 #include "platform/paint/PaintableTexture.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/Graphic.h"
 #include "play/GameManager.h"
 #include "play/LevelContainer.h"
-#include "board/PlayerCharacter.h"
 #include "ui/UIManager.h"
 
 namespace launcher {
@@ -169,8 +169,10 @@ void AutoplayDriver::beforeFrame() {
         }
         break;
     case Stage::Folding:
-        if (gm->levelIsComplete) completeLevel(*gm);
-        else fold(*gm);
+        if (gm->levelIsComplete)
+            completeLevel(*gm);
+        else
+            fold(*gm);
         break;
     case Stage::LevelComplete: pressPlay(*gm); break;
     case Stage::WaitForLevel:
@@ -262,7 +264,8 @@ void AutoplayDriver::iron(game::GameManager& gm) {
     if (!box) return; // not shown yet: the time limit reports a garment that never comes
 
     if (nextWaypoint >= waypoints.size()) {
-        const bool still = glm::length(box->center - lastBox.center) < 1e-3f && glm::length(box->size - lastBox.size) < 1e-3f;
+        const bool still =
+            glm::length(box->center - lastBox.center) < 1e-3f && glm::length(box->size - lastBox.size) < 1e-3f;
         stableFrames = still ? stableFrames + 1 : 0;
         lastBox = *box;
         if (stableFrames < kStableFramesBeforePlanning) return;
@@ -275,8 +278,8 @@ void AutoplayDriver::iron(game::GameManager& gm) {
     platform::Camera* cam = gm.myCam ? gm.myCam : platform::Camera::main(engine.scene());
     if (!cam) return;
     platform::Transform* brushAt = gm.myhitBetween ? &gm.myhitBetween->transform()
-                                   : gm.myChar                     ? &gm.myChar->transform()
-                                                                   : nullptr;
+                                   : gm.myChar     ? &gm.myChar->transform()
+                                                   : nullptr;
     if (!brushAt) return;
 
     const Vec3 brush = brushAt->position();
@@ -334,13 +337,15 @@ void AutoplayDriver::fold(game::GameManager& gm) {
 
 std::optional<Vec2> AutoplayDriver::playButtonPoint(game::GameManager& gm) const {
     if (!gm.myUI || !gm.myUI->levelCompleteUI || !gm.myUI->levelCompleteUI->activeInHierarchy()) return std::nullopt;
-    const std::vector<platform::Button*> buttons = gm.myUI->levelCompleteUI->getComponentsInChildren<platform::Button>();
+    const std::vector<platform::Button*> buttons =
+        gm.myUI->levelCompleteUI->getComponentsInChildren<platform::Button>();
     platform::Button* play = nullptr;
     for (platform::Button* b : buttons)
         if (b->enabled() && b->object().name() == "PlayButton") play = b;
     if (!play && !buttons.empty()) play = buttons.front();
     if (!play) return std::nullopt;
-    platform::Graphic* face = play->targetGraphic ? play->targetGraphic : play->object().getComponent<platform::Graphic>();
+    platform::Graphic* face =
+        play->targetGraphic ? play->targetGraphic : play->object().getComponent<platform::Graphic>();
     if (!face) return std::nullopt;
     const Vec2 centre = face->screenRect().center();
     // Press it only where it is what the player would touch.

@@ -46,8 +46,8 @@ struct AutoplayPointer {
 struct AutoplayLevel {
     int level = 0;
     int garments = 0;
-    int coins = 0;    ///< the stored coin balance
-    int runScore = 0; ///< the run score of the level
+    int coins = 0;             ///< the stored coin balance
+    int runScore = 0;          ///< the run score of the level
     double seconds = 0.0;      ///< simulated seconds the level took, load to completion
     double totalSeconds = 0.0; ///< simulated seconds since the driver began
 };
@@ -58,7 +58,7 @@ public:
         /// Simulated seconds a level may take, from its scene load to its completion.
         double levelTimeLimit = 600.0;
         /// Longest finger move of one frame, in pixels.
-        float maxFingerStep = 28.f;
+        float maxFingerStep = 7.f;
     };
 
     /// `levels`: how many levels to complete (1 or more).
@@ -115,7 +115,7 @@ private:
     std::string failureText;
     bool done = false;
 
-    int loadsSeen = -1;     // scene loads counted when the level began
+    int loadsSeen = -1; // scene loads counted when the level began
     double levelStart = 0.0;
     double stageStart = 0.0;
     double driverStart = -1.0;

@@ -17,7 +17,8 @@ class ProblemEcho : public platform::LogSink {
 public:
     explicit ProblemEcho(std::ostream& err) : err(err) {}
     void write(platform::LogLevel level, std::string_view text) override {
-        if (level != platform::LogLevel::Info) err << (level == platform::LogLevel::Error ? "error: " : "warning: ") << text << '\n';
+        if (level != platform::LogLevel::Info)
+            err << (level == platform::LogLevel::Error ? "error: " : "warning: ") << text << '\n';
     }
 
 private:
@@ -39,9 +40,10 @@ int runHeadlessAutoplay(platform::HeadlessRuntime& runtime, int levels, std::ost
 
     AutoplayDriver driver(runtime.engine(), AutoplayPointer::headless(runtime), levels);
     driver.onLevelCompleted = [&out](const AutoplayLevel& l) {
-        out << "autoplay: level " << l.level << " complete: " << l.garments << (l.garments == 1 ? " garment" : " garments")
-            << ", " << l.coins << " coins, run score " << l.runScore << ", " << std::fixed << std::setprecision(1)
-            << l.seconds << " s (" << l.totalSeconds << " s simulated in all)" << std::defaultfloat << '\n'
+        out << "autoplay: level " << l.level << " complete: " << l.garments
+            << (l.garments == 1 ? " garment" : " garments") << ", " << l.coins << " coins, run score " << l.runScore
+            << ", " << std::fixed << std::setprecision(1) << l.seconds << " s (" << l.totalSeconds
+            << " s simulated in all)" << std::defaultfloat << '\n'
             << std::flush;
     };
     while (!driver.finished()) {

@@ -184,7 +184,8 @@ void checkGarments(const game::GameManager& gm, const MainSceneParts& parts, Pro
               parts.levelGroupIndex, " of levelContainers)");
     for (const game::LevelContainer* lc : gm.levelContainers)
         if (lc && lc->myShirtTex.size() < 3)
-            p.add("LevelContainer ", lc->object().name(), ".myShirtTex has ", lc->myShirtTex.size(), " slots; a level has 3");
+            p.add("LevelContainer ", lc->object().name(), ".myShirtTex has ", lc->myShirtTex.size(),
+                  " slots; a level has 3");
 
     const game::ClothesAnimationContainer* fold = parts.folding;
     if (!fold) return;

@@ -89,7 +89,8 @@ void GameUiBuilder::build(const WorldLinks& links, MainSceneParts& parts) {
     ui.customizationItemsToEnableDisable = links.hiddenInStore;
 
     // Bottom of the draw order, so every button above it takes its own presses first.
-    platform::Image& touch = kit::image(scene, "TouchArea", root, Vec2(0.f), kEverywhere, nullptr, Color::clear(), true);
+    platform::Image& touch =
+        kit::image(scene, "TouchArea", root, Vec2(0.f), kEverywhere, nullptr, Color::clear(), true);
     touch.object().addComponent<game::PointerListener>();
     parts.touchArea = &touch.object();
 
@@ -129,14 +130,14 @@ void GameUiBuilder::buildTitle(Transform* canvas, MainSceneParts& parts) {
     // The menu buttons belong to the title: they fade away with it when play begins.
     platform::SceneObject& menu = anchored(scene, "MenuButtons", canvas, Vec2(0.f, 1.f));
     Transform* m = &menu.transform();
-    platform::Button& settings = button(scene, "SettingsButton", m, Vec2(100.f, -110.f), Vec2(130.f, 130.f),
-                                        assets.sprites.roundButton, Color::hex(0xFFFFFF, 0.95f),
-                                        [&ui] { ui.pressedSettingsBTN(); });
+    platform::Button& settings =
+        button(scene, "SettingsButton", m, Vec2(100.f, -110.f), Vec2(130.f, 130.f), assets.sprites.roundButton,
+               Color::hex(0xFFFFFF, 0.95f), [&ui] { ui.pressedSettingsBTN(); });
     kit::image(scene, "Gear", &settings.object().transform(), Vec2(0.f), Vec2(80.f, 80.f), assets.sprites.gear,
                kDarkText);
-    platform::Button& store = button(scene, "StoreButton", m, Vec2(100.f, -260.f), Vec2(130.f, 130.f),
-                                     assets.sprites.roundButton, Color::hex(0xFFFFFF, 0.95f),
-                                     [&ui] { ui.pressedStoreBTN(); });
+    platform::Button& store =
+        button(scene, "StoreButton", m, Vec2(100.f, -260.f), Vec2(130.f, 130.f), assets.sprites.roundButton,
+               Color::hex(0xFFFFFF, 0.95f), [&ui] { ui.pressedStoreBTN(); });
     kit::image(scene, "Bag", &store.object().transform(), Vec2(0.f), Vec2(80.f, 80.f), assets.sprites.bag, kDarkText);
     ui.settingsBTN = &settings.object();
     ui.titleScreenImages.push_back(settings.object().getComponent<platform::Image>());
@@ -172,8 +173,8 @@ void GameUiBuilder::buildHud(Transform* canvas, MainSceneParts& parts) {
 
     buildProgressRow(h, parts);
 
-    platform::Image& pill = kit::image(scene, "CoinPill", h, Vec2(360.f, -250.f), Vec2(280.f, 96.f),
-                                       assets.sprites.panel, kPill);
+    platform::Image& pill =
+        kit::image(scene, "CoinPill", h, Vec2(360.f, -250.f), Vec2(280.f, 96.f), assets.sprites.panel, kPill);
     pill.preserveAspect = false;
     kit::image(scene, "CoinIcon", &pill.object().transform(), Vec2(-88.f, 0.f), Vec2(72.f, 72.f), assets.sprites.coin);
     ui.scoreText = &kit::text(scene, "CoinLabel", &pill.object().transform(), Vec2(36.f, 0.f), Vec2(180.f, 90.f), "0",
@@ -228,18 +229,18 @@ void GameUiBuilder::buildProgressRow(Transform* hud, MainSceneParts& parts) {
 
     // The level markers live in a holder scaled 4x, so the one-garment offsets (+-46 local)
     // put them either side of the single bar; three garments push them out to +-100 (400).
-    platform::SceneObject& markers =
-        kit::object(scene, "LevelMarkers", r, Vec3(0.f), Vec3(0.f), Vec3(4.f, 4.f, 1.f));
+    platform::SceneObject& markers = kit::object(scene, "LevelMarkers", r, Vec3(0.f), Vec3(0.f), Vec3(4.f, 4.f, 1.f));
     const Color marker = assets.themeLists.UIColors.empty() ? Color::white() : assets.themeLists.UIColors[0];
     auto makeMarker = [&](const char* name, float x, std::shared_ptr<platform::Sprite> sprite,
                           platform::Text*& label) -> Transform* {
-        platform::Image& disc = kit::image(scene, name, &markers.transform(), Vec2(x, 0.f), Vec2(28.f, 28.f),
-                                           std::move(sprite), marker);
+        platform::Image& disc =
+            kit::image(scene, name, &markers.transform(), Vec2(x, 0.f), Vec2(28.f, 28.f), std::move(sprite), marker);
         label = &kit::text(scene, "Number", &disc.object().transform(), Vec2(0.f), Vec2(28.f, 20.f), "1", 13.f,
                            Color::white(), true);
         return &disc.object().transform();
     };
-    group.currentLevelCircle = makeMarker("CurrentLevelCircle", -100.f, assets.sprites.levelMarkerCurrent, ui.currentLevel);
+    group.currentLevelCircle =
+        makeMarker("CurrentLevelCircle", -100.f, assets.sprites.levelMarkerCurrent, ui.currentLevel);
     group.nextLevelCircle = makeMarker("NextLevelCircle", 100.f, assets.sprites.levelMarkerNext, ui.nextLevel);
 }
 
@@ -259,22 +260,22 @@ void GameUiBuilder::buildStarGauge(Transform* hud, MainSceneParts& parts) {
                                            assets.sprites.star, Color::hex(0xFFD23F));
         ui.starsContainer.push_back(&star.object());
     }
-    platform::Image& pop = kit::image(scene, "StarPop", g, Vec2(0.f), Vec2(110.f, 110.f), assets.sprites.star,
-                                      Color::hex(0xFFD23F));
+    platform::Image& pop =
+        kit::image(scene, "StarPop", g, Vec2(0.f), Vec2(110.f, 110.f), assets.sprites.star, Color::hex(0xFFD23F));
     pop.object().setActive(false);
     ui.starGagueImage = &pop;
     ui.starColor = Color::hex(0xFFD23F);
     ui.lostStarColor = Color::hex(0x8D99AE);
-    platform::Text& percent = kit::text(scene, "GaugePercent", g, Vec2(0.f), Vec2(140.f, 60.f), "0%", 40.f,
-                                        Color::white(), true);
+    platform::Text& percent =
+        kit::text(scene, "GaugePercent", g, Vec2(0.f), Vec2(140.f, 60.f), "0%", 40.f, Color::white(), true);
     ui.percentageText = &percent.object();
 }
 
 void GameUiBuilder::buildOverlays(Transform* canvas, MainSceneParts& parts) {
     game::UIManager& ui = *parts.ui;
     const Color praise = assets.themeLists.UIColors.empty() ? Color::white() : assets.themeLists.UIColors[0];
-    platform::Text& message = kit::text(scene, "Praise", canvas, Vec2(0.f, 330.f), Vec2(1000.f, 170.f), "Awesome!",
-                                        140.f, praise, true);
+    platform::Text& message =
+        kit::text(scene, "Praise", canvas, Vec2(0.f, 330.f), Vec2(1000.f, 170.f), "Awesome!", 140.f, praise, true);
     message.object().setActive(false); // each pop-up shows it
     ui.positiveMessageText = &message;
 
@@ -303,8 +304,8 @@ void GameUiBuilder::buildOverlays(Transform* canvas, MainSceneParts& parts) {
 
     // The game-over screen; the run's end shows it (it comes with the iron's contacts).
     platform::SceneObject& over = kit::object(scene, "GameOver", canvas);
-    platform::Image& dim = kit::image(scene, "Backdrop", &over.transform(), Vec2(0.f), kEverywhere, assets.sprites.white,
-                                      Color::hex(0x1B1B2F, 0.6f), true);
+    platform::Image& dim = kit::image(scene, "Backdrop", &over.transform(), Vec2(0.f), kEverywhere,
+                                      assets.sprites.white, Color::hex(0x1B1B2F, 0.6f), true);
     dim.preserveAspect = false;
     kit::text(scene, "Heading", &over.transform(), Vec2(0.f, 300.f), Vec2(1000.f, 160.f), "OOPS!", 150.f,
               Color::white(), true);
@@ -340,9 +341,9 @@ void GameUiBuilder::buildLevelComplete(Transform* canvas, MainSceneParts& parts)
                                                      Vec2(i == 1 ? 200.f : 160.f, i == 1 ? 200.f : 160.f),
                                                      assets.sprites.star, Color::white()));
 
-    ui.onlyXAmountOfPlayers = &kit::text(scene, "Players", s, Vec2(0.f, 20.f), Vec2(1000.f, 120.f),
-                                         "99.9% Of Players Completed This Level", 50.f,
-                                         theme ? theme->backgroundText : Color::white(), true);
+    ui.onlyXAmountOfPlayers =
+        &kit::text(scene, "Players", s, Vec2(0.f, 20.f), Vec2(1000.f, 120.f), "99.9% Of Players Completed This Level",
+                   50.f, theme ? theme->backgroundText : Color::white(), true);
 
     platform::Button& play = button(scene, "PlayButton", s, Vec2(0.f, -420.f), Vec2(600.f, 180.f),
                                     assets.sprites.button, Color::white(), [&ui] { ui.pressedPlayBTN(); });
@@ -368,8 +369,9 @@ void GameUiBuilder::buildStore(Transform* canvas, MainSceneParts& parts) {
               theme ? theme->panelText : kDarkText, true);
     ui.myComingSoonText = &kit::text(scene, "ComingSoon", p, Vec2(0.f, 40.f), Vec2(900.f, 90.f),
                                      "New irons are coming soon", 60.f, Color::white(), true);
-    platform::Button& close = button(scene, "CloseButton", p, Vec2(420.f, 300.f), Vec2(120.f, 120.f),
-                                     assets.sprites.roundButton, Color::hex(0xEF476F), [&ui] { ui.pressedHideStoreBTN(); });
+    platform::Button& close =
+        button(scene, "CloseButton", p, Vec2(420.f, 300.f), Vec2(120.f, 120.f), assets.sprites.roundButton,
+               Color::hex(0xEF476F), [&ui] { ui.pressedHideStoreBTN(); });
     kit::image(scene, "Cross", &close.object().transform(), Vec2(0.f), Vec2(70.f, 70.f), assets.sprites.close,
                Color::white());
     store.setActive(false);

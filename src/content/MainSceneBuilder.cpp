@@ -4,13 +4,14 @@
 #include <cmath>
 #include <string>
 
+#include "audio/SoundManager.h"
 #include "board/GemObject.h"
 #include "board/GemSpawnerContainer.h"
 #include "board/ObstacleManager.h"
 #include "board/ObstacleObject.h"
 #include "board/PlayerCharacter.h"
-#include "audio/SoundManager.h"
 #include "boot/StoredKeys.h"
+#include "content/ClothMaskOnShow.h"
 #include "content/ContentChecks.h"
 #include "content/GameUiBuilder.h"
 #include "content/SceneKit.h"
@@ -70,8 +71,7 @@ int wrapIndex(int value, int length) { return length > 0 ? ((value % length) + l
 
 } // namespace
 
-MainSceneBuilder::MainSceneBuilder(platform::Scene& scene, const AssetLibrary& assets)
-    : scene(scene), assets(assets) {}
+MainSceneBuilder::MainSceneBuilder(platform::Scene& scene, const AssetLibrary& assets) : scene(scene), assets(assets) {}
 
 MainSceneParts MainSceneBuilder::build() {
     storedLevel = scene.engine().store().getInt(game::keys::currentLevel, game::keys::currentLevelAbsent);
@@ -90,8 +90,7 @@ MainSceneParts MainSceneBuilder::build() {
     buildPool();
     buildAudio();
     buildUi();
-    for (const std::string& problem : findContentProblems(parts))
-        scene.engine().log().error("content: " + problem);
+    for (const std::string& problem : findContentProblems(parts)) scene.engine().log().error("content: " + problem);
     return parts;
 }
 
@@ -147,7 +146,8 @@ void MainSceneBuilder::buildCamera() {
     camera = &o.transform();
 
     platform::SceneObject& done = kit::object(scene, "CameraLevelCompletePose", nullptr, layout::cameraLevelComplete);
-    done.transform().setRotation(platform::lookRotation(closetCentre() + Vec3(0.f, 1.f, 0.f) - layout::cameraLevelComplete));
+    done.transform().setRotation(
+        platform::lookRotation(closetCentre() + Vec3(0.f, 1.f, 0.f) - layout::cameraLevelComplete));
     levelCompletePose = &done.transform();
 
     platform::SceneObject& store = kit::object(scene, "CameraStorePose", nullptr, layout::cameraStore);
@@ -238,9 +238,9 @@ void MainSceneBuilder::buildIron() {
         }
     }
     const Vec3 steamAt = assets.irons.empty() ? Vec3(0.f, 0.3f, 0.8f) : assets.irons[0].steamPoint;
-    platform::SceneObject& steam = kit::object(scene, "SteamPuff", &body.transform(),
-                                               platform::eulerToQuat(Vec3(0.f, -90.f, 0.f)) * steamAt,
-                                               Vec3(-90.f, 0.f, 0.f));
+    platform::SceneObject& steam =
+        kit::object(scene, "SteamPuff", &body.transform(), platform::eulerToQuat(Vec3(0.f, -90.f, 0.f)) * steamAt,
+                    Vec3(-90.f, 0.f, 0.f));
     gm.steamDropFX = &effect(steam, assets.particles.steam);
 
     platform::SceneObject& colliders = kit::object(scene, "Colliders", &body.transform());
@@ -262,8 +262,7 @@ void MainSceneBuilder::buildGarments() {
     parts.clothes = &controller;
     parts.gameManager->myClothesController = &controller;
 
-    platform::SceneObject& root =
-        kit::object(scene, "Garments", nullptr, Vec3(0.f, assets.layout.topY + 0.02f, 0.f));
+    platform::SceneObject& root = kit::object(scene, "Garments", nullptr, Vec3(0.f, assets.layout.topY + 0.02f, 0.f));
     garmentRoot = &root.transform();
     for (std::size_t i = 0; i < assets.garments.size(); ++i) {
         const GarmentAsset& g = assets.garments[i];
@@ -274,10 +273,13 @@ void MainSceneBuilder::buildGarments() {
         clothes.percentageForCompletion = g.percentageForCompletion;
         clothes.setIndex(static_cast<std::int32_t>(i));
         auto& paint = o.addComponent<platform::PaintableTexture>();
-        paint.setTextureSize(g.maskSize, g.maskSize);
+        if (paint.mask().width() != g.maskSize || paint.mask().height() != g.maskSize)
+            paint.setTextureSize(g.maskSize, g.maskSize);
         paint.setUvArea(g.uvAreaMin, g.uvAreaMax);
-        if (!g.clothMask.empty()) paint.mask().setClothMask(g.clothMask);
         paint.setRegistry(registry);
+        auto& shape = o.addComponent<ClothMaskOnShow>();
+        shape.paintable = &paint;
+        shape.clothTexels = &g.clothMask;
         platform::MeshRenderer& r = kit::drawn(o, g.mesh, g.material);
         r.material().setPaintMask(paint.texture());
         controller.allClothes.push_back(&clothes);
@@ -300,8 +302,9 @@ void MainSceneBuilder::buildLevelGroups() {
         Transform* g = &group.transform();
         switch (k) {
         case 0: // a laundry basket by the board's far corner
-            kit::drawn(kit::object(scene, "Basket", g, Vec3(-4.6f, -1.2f, 3.2f), Vec3(0.f, 18.f, 0.f), Vec3(2.2f, 1.4f, 1.6f)),
-                       assets.unitCube, material);
+            kit::drawn(
+                kit::object(scene, "Basket", g, Vec3(-4.6f, -1.2f, 3.2f), Vec3(0.f, 18.f, 0.f), Vec3(2.2f, 1.4f, 1.6f)),
+                assets.unitCube, material);
             break;
         case 1: // a stack of folded towels
             for (int t = 0; t < 3; ++t)
@@ -312,9 +315,9 @@ void MainSceneBuilder::buildLevelGroups() {
         default: // a plant pot with its leaves
             kit::drawn(kit::object(scene, "Pot", g, Vec3(-4.8f, -1.4f, 3.4f), Vec3(0.f), Vec3(1.2f, 1.2f, 1.2f)),
                        assets.unitCube, material);
-            kit::drawn(kit::object(scene, "Leaves", g, Vec3(-4.8f, -0.2f, 3.4f), Vec3(0.f, 45.f, 0.f),
-                                   Vec3(1.6f, 1.4f, 1.6f)),
-                       assets.unitCube, assets.materials.goodBallBase);
+            kit::drawn(
+                kit::object(scene, "Leaves", g, Vec3(-4.8f, -0.2f, 3.4f), Vec3(0.f, 45.f, 0.f), Vec3(1.6f, 1.4f, 1.6f)),
+                assets.unitCube, assets.materials.goodBallBase);
             break;
         }
     }
@@ -408,7 +411,8 @@ void MainSceneBuilder::buildObstacles() {
             obstacle.alternateToMove = &other.transform();
         }
         for (std::size_t i = 0; i < look.path.size(); ++i)
-            obstacle.pathPoints.push_back(&kit::object(scene, "PathPoint" + std::to_string(i), t, look.path[i]).transform());
+            obstacle.pathPoints.push_back(
+                &kit::object(scene, "PathPoint" + std::to_string(i), t, look.path[i]).transform());
         o.setActive(false); // the level setup switches on at most one
         return &obstacle;
     };
@@ -444,22 +448,22 @@ void MainSceneBuilder::buildEffects() {
     const float top = assets.layout.topY;
     platform::SceneObject& root = kit::object(scene, "Effects", nullptr);
     Transform* e = &root.transform();
-    gm.firstConfetti = &effect(kit::object(scene, "Confetti", e, Vec3(0.f, top + 5.f, 1.5f), Vec3(-90.f, 0.f, 0.f)),
-                               p.confetti);
+    gm.firstConfetti =
+        &effect(kit::object(scene, "Confetti", e, Vec3(0.f, top + 5.f, 1.5f), Vec3(-90.f, 0.f, 0.f)), p.confetti);
     gm.myPoofPS = &effect(kit::object(scene, "Poof", e, Vec3(0.f, top + 0.3f, 0.f)), p.poof);
     gm.myHitPS = &effect(kit::object(scene, "Hit", e, Vec3(0.f, top + 0.3f, 0.f)), p.hit);
     gm.myHitPS2 = &effect(kit::object(scene, "Hit2", e, Vec3(0.f, top + 0.3f, 0.f)), p.hit2);
 
     // The completion effects play while the camera is at the closet.
     const Vec3 atCloset = closetCentre();
-    gm.myCelebratePS = &effect(kit::object(scene, "Celebration", e, atCloset + Vec3(0.f, 3.f, -1.f), Vec3(-90.f, 0.f, 0.f)),
-                               p.celebration);
-    levelCompleteBurst = &effect(kit::object(scene, "LevelCompleteConfetti", e, atCloset + Vec3(0.f, 6.f, -2.f),
-                                             Vec3(90.f, 0.f, 0.f)),
-                                 p.confetti);
-    celebration =
-        &effect(kit::object(scene, "LevelCompleteCelebration", e, atCloset + Vec3(0.f, 2.f, -2.f), Vec3(-90.f, 0.f, 0.f)),
-                p.celebration);
+    gm.myCelebratePS = &effect(
+        kit::object(scene, "Celebration", e, atCloset + Vec3(0.f, 3.f, -1.f), Vec3(-90.f, 0.f, 0.f)), p.celebration);
+    levelCompleteBurst =
+        &effect(kit::object(scene, "LevelCompleteConfetti", e, atCloset + Vec3(0.f, 6.f, -2.f), Vec3(90.f, 0.f, 0.f)),
+                p.confetti);
+    celebration = &effect(
+        kit::object(scene, "LevelCompleteCelebration", e, atCloset + Vec3(0.f, 2.f, -2.f), Vec3(-90.f, 0.f, 0.f)),
+        p.celebration);
     // The sparkles belong to the closet: they show around the garment being folded.
     gm.sparklesPS = &effect(kit::object(scene, "Sparkles", closet, assets.closet.foldPoint), p.sparkles);
 

@@ -50,9 +50,8 @@ inline platform::SceneObject& uiObject(platform::Scene& scene, std::string name,
 
 /// A UI image; decorations let presses through to what lies below (the touch area).
 inline platform::Image& image(platform::Scene& scene, std::string name, platform::Transform* parent,
-                              platform::Vec2 position, platform::Vec2 size,
-                              std::shared_ptr<platform::Sprite> sprite, platform::Color color = platform::Color::white(),
-                              bool takesPresses = false) {
+                              platform::Vec2 position, platform::Vec2 size, std::shared_ptr<platform::Sprite> sprite,
+                              platform::Color color = platform::Color::white(), bool takesPresses = false) {
     platform::SceneObject& o = object(scene, std::move(name), parent, platform::Vec3(position, 0.f));
     auto& img = o.addComponent<platform::Image>();
     img.size = size;

@@ -93,8 +93,8 @@ TEST(Autoplay, PlaysLevelsEndToEndAndTheStoreKeepsTheRun) {
     // Coins come from the folding taps: 5 a tap, every tap but each garment's throw; a garment
     // after the first of its level takes one more (paid) tap to show. Gems need the iron's
     // contacts to be collected, which the game does not have yet.
-    const int expected = 5 * (foldClips(0) + foldClips(3) + foldClips(5) + (foldClips(16) + 1) + (foldClips(9) + 1) +
-                              foldClips(19));
+    const int expected =
+        5 * (foldClips(0) + foldClips(3) + foldClips(5) + (foldClips(16) + 1) + (foldClips(9) + 1) + foldClips(19));
     EXPECT_EQ(store.getInt(game::keys::coins, 0), expected);
     EXPECT_EQ(second.levels[1].coins, expected);
 }

@@ -94,7 +94,8 @@ TEST(GameScene, NamesBrokenContentWhereItIsBuilt) {
     EXPECT_TRUE(log.contains(platform::LogLevel::Error, "content: ClothesController.allClothes has 20 garments"))
         << problemLines(log);
     EXPECT_TRUE(log.contains(platform::LogLevel::Error, "content: GemSpawnerContainer.gemObjects has 5 entries"));
-    EXPECT_TRUE(log.contains(platform::LogLevel::Error, "content: ObstacleManager.myLevelBasedObstacles has 8 entries"));
+    EXPECT_TRUE(
+        log.contains(platform::LogLevel::Error, "content: ObstacleManager.myLevelBasedObstacles has 8 entries"));
 }
 
 } // namespace
