@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <sstream>
 
 #include "backends/headless/HeadlessRuntime.h"
@@ -51,6 +52,22 @@ AutoplayPointer AutoplayPointer::headless(platform::HeadlessRuntime& runtime) {
     p.press = [&runtime](Vec2 at) { runtime.press(at); };
     p.moveTo = [&runtime](Vec2 to) { runtime.moveTo(to); };
     p.release = [&runtime] { runtime.release(); };
+    return p;
+}
+
+AutoplayPointer AutoplayPointer::engineInput(platform::Engine& engine) {
+    // The release lands where the last press or move put the pointer.
+    auto last = std::make_shared<Vec2>(0.f);
+    AutoplayPointer p;
+    p.press = [&engine, last](Vec2 at) {
+        *last = at;
+        engine.input().pointerPress(at);
+    };
+    p.moveTo = [&engine, last](Vec2 to) {
+        *last = to;
+        engine.input().pointerMove(to);
+    };
+    p.release = [&engine, last] { engine.input().pointerRelease(*last); };
     return p;
 }
 

@@ -40,6 +40,9 @@ struct AutoplayPointer {
 
     /// Commands for a HeadlessRuntime's scripted pointer.
     static AutoplayPointer headless(platform::HeadlessRuntime& runtime);
+    /// Commands fed straight to an engine's input, for a front end with its own event loop
+    /// (a window whose real pointer is not used meanwhile).
+    static AutoplayPointer engineInput(platform::Engine& engine);
 };
 
 /// One completed level, as the driver saw it when the level-complete screen opened.
