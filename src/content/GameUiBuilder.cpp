@@ -115,16 +115,15 @@ void GameUiBuilder::buildTitle(Transform* canvas, MainSceneParts& parts) {
 
     platform::SceneObject& title = anchored(scene, "Title", canvas, Vec2(0.5f, 1.f));
     Transform* t = &title.transform();
-    platform::Image& banner = kit::image(scene, "TitleBanner", t, Vec2(0.f, -400.f), Vec2(860.f, 360.f),
+    // Under the 3D logo that hovers over the board's far end.
+    platform::Image& banner = kit::image(scene, "TitleBanner", t, Vec2(0.f, -610.f), Vec2(820.f, 270.f),
                                          assets.sprites.panel, Color::hex(0xFFFFFF, 0.92f));
     banner.preserveAspect = false;
-    platform::Image& badge =
-        kit::image(scene, "TitleBadge", t, Vec2(0.f, -210.f), Vec2(200.f, 200.f), assets.sprites.logo);
     platform::Text& level =
-        kit::text(scene, "TitleLevel", t, Vec2(0.f, -410.f), Vec2(820.f, 140.f), "Level 1", 110.f, panelText, true);
+        kit::text(scene, "TitleLevel", t, Vec2(0.f, -585.f), Vec2(780.f, 130.f), "Level 1", 104.f, panelText, true);
     platform::Text& best =
-        kit::text(scene, "TitleBest", t, Vec2(0.f, -520.f), Vec2(820.f, 70.f), "Best: 0", 50.f, panelText);
-    ui.titleScreenImages = {&banner, &badge};
+        kit::text(scene, "TitleBest", t, Vec2(0.f, -680.f), Vec2(780.f, 64.f), "Best: 0", 48.f, panelText);
+    ui.titleScreenImages = {&banner};
     ui.titleText = {&level, &best};
 
     // The menu buttons belong to the title: they fade away with it when play begins.
@@ -133,15 +132,18 @@ void GameUiBuilder::buildTitle(Transform* canvas, MainSceneParts& parts) {
     platform::Button& settings =
         button(scene, "SettingsButton", m, Vec2(100.f, -110.f), Vec2(130.f, 130.f), assets.sprites.roundButton,
                Color::hex(0xFFFFFF, 0.95f), [&ui] { ui.pressedSettingsBTN(); });
-    kit::image(scene, "Gear", &settings.object().transform(), Vec2(0.f), Vec2(80.f, 80.f), assets.sprites.gear,
-               kDarkText);
+    platform::Image& gear = kit::image(scene, "Gear", &settings.object().transform(), Vec2(0.f), Vec2(80.f, 80.f),
+                                       assets.sprites.gear, kDarkText);
     platform::Button& store =
         button(scene, "StoreButton", m, Vec2(100.f, -260.f), Vec2(130.f, 130.f), assets.sprites.roundButton,
                Color::hex(0xFFFFFF, 0.95f), [&ui] { ui.pressedStoreBTN(); });
-    kit::image(scene, "Bag", &store.object().transform(), Vec2(0.f), Vec2(80.f, 80.f), assets.sprites.bag, kDarkText);
+    platform::Image& bag = kit::image(scene, "Bag", &store.object().transform(), Vec2(0.f), Vec2(80.f, 80.f),
+                                      assets.sprites.bag, kDarkText);
     ui.settingsBTN = &settings.object();
     ui.titleScreenImages.push_back(settings.object().getComponent<platform::Image>());
     ui.titleScreenImages.push_back(store.object().getComponent<platform::Image>());
+    ui.titleScreenImages.push_back(&gear);
+    ui.titleScreenImages.push_back(&bag);
 
     // The drag-to-move hint: a hand sliding along its track, tinted with the theme.
     platform::SceneObject& hint = anchored(scene, "DragToMove", canvas, Vec2(0.5f, 0.f), Vec2(0.f, 260.f));

@@ -49,6 +49,8 @@ namespace {
 
 constexpr int kLevelGroups = 3;
 constexpr int kPlusOneCount = 10;
+constexpr float kClosetScale = 0.8f;
+constexpr float kFoldScale = 0.75f;
 
 /// The camera's home rotation: looking from its home at the board.
 Quat cameraHomeRotation() { return platform::lookRotation(layout::cameraLookAt - layout::cameraHome); }
@@ -173,8 +175,13 @@ void MainSceneBuilder::buildBackdrop() {
     game::GameManager& gm = *parts.gameManager;
     // The backdrop takes the theme colour; the rug under the board takes the level's material,
     // so the two per-level looks never overwrite each other.
+    // One instance for every backdrop piece (the floor here, the wall behind the closet), so
+    // the theme colour GameManager gives myBGMesh's material reaches them all.
+    backdropMaterial = std::make_shared<platform::Material>(
+        assets.materials.background ? *assets.materials.background : platform::Material("Backdrop"));
     platform::SceneObject& back = kit::object(scene, "Backdrop", nullptr, Vec3(0.f, -7.f, 6.f));
-    gm.myBGMesh = &kit::drawn(back, assets.board.backgroundMesh, assets.materials.background);
+    gm.myBGMesh = &kit::drawn(back, assets.board.backgroundMesh, nullptr);
+    gm.myBGMesh->setMaterial(backdropMaterial);
 
     platform::SceneObject& rug =
         kit::object(scene, "Rug", nullptr, Vec3(0.f, -6.9f, 0.5f), Vec3(0.f), Vec3(13.f, 1.f, 17.f));
@@ -332,7 +339,9 @@ void MainSceneBuilder::buildCloset() {
     const ClosetAsset& c = assets.closet;
     // The closet faces the camera squarely once the camera has slid over to it.
     const Quat facing = cameraHomeRotation();
-    platform::SceneObject& o = kit::object(scene, "Closet", nullptr, closetCentre());
+    // Scaled to fit the portrait view with its doors open, its middle where the camera looks.
+    const Vec3 origin = closetCentre() - facing * (Vec3(0.f, 4.f, 1.f) * kClosetScale);
+    platform::SceneObject& o = kit::object(scene, "Closet", nullptr, origin, Vec3(0.f), Vec3(kClosetScale));
     o.transform().setRotation(facing);
     kit::drawn(o, c.mesh, assets.materials.closet);
     kit::drawn(kit::object(scene, "Inside", &o.transform()), c.insideMesh, assets.materials.closetInside);
@@ -345,8 +354,11 @@ void MainSceneBuilder::buildCloset() {
     gm.clothesAnimationContainer = &container;
     for (const GarmentAsset& g : assets.garments) {
         platform::SceneObject& copy = buildFoldingCopy(scene, g, &folding.transform());
+        // Stood up to face the camera (the copy lies in its x-z plane like the board garment),
+        // and larger than the asset suggests so the folds read on a phone.
         copy.transform().setLocalPosition(c.foldPoint);
-        copy.transform().setLocalScale(Vec3(c.foldScale));
+        copy.transform().setLocalEulerAngles(Vec3(-90.f, 0.f, 0.f));
+        copy.transform().setLocalScale(Vec3(std::max(c.foldScale, kFoldScale)));
         copy.setActive(false);
         container.animatableClothing.push_back(copy.getComponent<platform::Animation>());
     }
@@ -354,7 +366,16 @@ void MainSceneBuilder::buildCloset() {
         container.shootClothesTargets.push_back(
             &kit::object(scene, "ThrowTarget" + std::to_string(k), closet, c.throwTargets[k]).transform());
     // The thrown garment turns to a world orientation: the closet's own, carried to the world.
-    container.rotationClothing = platform::quatToEuler(facing * platform::eulerToQuat(c.rotationClothing));
+    // Tipped back from the camera-facing pose, so the folded garment lies on its shelf and
+    // still shows its colour.
+    container.rotationClothing =
+        platform::quatToEuler(facing * platform::eulerToQuat(c.rotationClothing + Vec3(-70.f, 0.f, 0.f)));
+
+    // The wall behind the closet, in the backdrop's (themed) material.
+    platform::SceneObject& wall =
+        kit::object(scene, "ClosetWall", nullptr, closetCentre() + facing * Vec3(0.f, 0.f, 6.f));
+    wall.transform().setRotation(facing * platform::eulerToQuat(Vec3(-90.f, 0.f, 0.f)));
+    kit::drawn(wall, assets.board.backgroundMesh, nullptr).setMaterial(backdropMaterial);
 
     platform::SceneObject& light = kit::object(scene, "FoldLight", closet, c.foldPoint + Vec3(0.f, 2.5f, -3.f));
     auto& lamp = light.addComponent<platform::Light>();
@@ -492,7 +513,7 @@ void MainSceneBuilder::buildPool() {
         auto& text = label.addComponent<platform::Text>();
         text.size = {3.f, 1.2f};
         text.string = look.text;
-        text.fontSize = 0.9f;
+        text.fontSize = 0.6f;
         text.bold = true;
         text.color = look.color;
         return root;

@@ -15,9 +15,11 @@
 
 #include "content/MainSceneParts.h"
 
+#include <memory>
 #include <vector>
 
 namespace platform {
+class Material;
 class MeshRenderer;
 class PaintRegistry;
 class ParticleSystem;
@@ -68,6 +70,7 @@ private:
     platform::ParticleSystem* levelCompleteBurst = nullptr;
     platform::ParticleSystem* celebration = nullptr;
     std::vector<platform::SceneObject*> levelGroupObjects;
+    std::shared_ptr<platform::Material> backdropMaterial;
 };
 
 } // namespace content

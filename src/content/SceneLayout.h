@@ -24,7 +24,7 @@ inline constexpr platform::Vec3 cameraStore{1.2f, 5.2f, -7.2f};
 inline constexpr platform::Vec3 storeLookAt{0.f, 0.4f, -2.4f};
 
 /// The 3D title logo floats over the far end of the board.
-inline constexpr platform::Vec3 titleLogo{0.f, 3.2f, 2.6f};
+inline constexpr platform::Vec3 titleLogo{0.f, 3.6f, 3.2f};
 
 /// Where the floating "+N" texts start above the iron (the progress routine adds 2 on y).
 inline constexpr float plusOneTextHeight = 0.9f;
