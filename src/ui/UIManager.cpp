@@ -1,5 +1,6 @@
 #include "ui/UIManager.h"
 
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <string>
@@ -47,10 +48,11 @@ const Color* themeEntry(const std::vector<Color>& list, int index) {
     return &list[static_cast<std::size_t>(((index % count) + count) % count)];
 }
 
-/// The stored share with one decimal place, as the percentage line shows it.
+/// The stored share with one decimal place, as the percentage line shows it. Halves round away
+/// from zero (98.25 shows as 98.3), as players read it, not to even as printf would.
 std::string oneDecimal(float value) {
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.1f", static_cast<double>(value));
+    std::snprintf(buffer, sizeof buffer, "%.1f", std::round(static_cast<double>(value) * 10.0) / 10.0);
     return buffer;
 }
 
