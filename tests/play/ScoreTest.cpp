@@ -34,7 +34,7 @@ TEST_F(Score, AReusedFloatingTextStartsFullyVisibleAtItsNewPlace) {
     auto* label = first->getComponent<Text>();
     ASSERT_LT(label->alpha(), 0.9f);
     gm->doPlusOneMove(2, Vec3(2.f, 0.f, 0.f), Color::white());
-    SceneObject* third = gm->doPlusOneMove(3, Vec3(-4.f, 1.f, 2.f), Color(0.f, 1.f, 0.f, 1.f));
+    SceneObject* third = gm->doPlusOneMove(3, Vec3(-4.f, 1.f, 2.f), Color{0.f, 1.f, 0.f, 1.f});
     ASSERT_EQ(third, first);
     EXPECT_EQ(label->string, "+3");
     EXPECT_FLOAT_EQ(label->alpha(), 1.f);
@@ -77,12 +77,12 @@ TEST_F(Score, HitParticlesFollowTheHitAndItsSpeed) {
     gm->hitPSMatl = std::make_shared<Material>();
     Transform& struck = scene.createObject("Struck").transform();
     for (Case c : {Case{5.f, 0.5f}, Case{5.5f, 2.f}}) {
-        gm->moveAndPlayHitPS(Vec3(1.f, 2.f, 3.f), Color(1.f, 0.f, 0.f, 1.f), &struck, c.speed);
+        gm->moveAndPlayHitPS(Vec3(1.f, 2.f, 3.f), Color{1.f, 0.f, 0.f, 1.f}, &struck, c.speed);
         EXPECT_FLOAT_EQ(gm->myHitPS2->settings().emissionRate, c.rate) << c.speed;
     }
     EXPECT_EQ(gm->myHitPS->transform().parent(), &struck);
     EXPECT_EQ(gm->myHitPS->transform().position(), Vec3(1.f, 2.f, 3.f));
-    EXPECT_EQ(gm->hitPSMatl->color(), Color(1.f, 0.f, 0.f, 1.f));
+    EXPECT_EQ(gm->hitPSMatl->color(), (Color{1.f, 0.f, 0.f, 1.f}));
 }
 
 } // namespace
