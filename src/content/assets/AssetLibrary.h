@@ -41,16 +41,17 @@ struct AssetLibrary {
     /// Store tab 0, in item order (`customizationContainer`).
     std::vector<IronModel> irons;
     ClosetAsset closet;
-    /// `myLevelBasedObstacles` and `myObstacles`.
+    /// `myLevelBasedObstacles` and `myObstacles`; they draw the shared goodBall/badBall
+    /// materials, so the theme tints them.
     std::vector<ObstacleLook> levelObstacles;
     std::vector<ObstacleLook> generalObstacles;
-    /// Materials of the obstacles (a theme tints them through goodBall/badBall).
+    /// The gems (`gemObjects`), at their places on the board.
     std::vector<GemLook> gems;
     ParticleLooks particles;
     PlusOneLook plusOne;
     UiSprites sprites;
     SoundBank sounds;
-    /// A small cube mesh for markers and colliders' debug looks; a unit quad facing -z for UI-like props.
+    /// A unit cube (markers, simple props) and a unit quad in the x-z plane facing +y.
     std::shared_ptr<platform::Mesh> unitCube;
     std::shared_ptr<platform::Mesh> unitQuad;
 };

@@ -251,19 +251,19 @@ struct UiSprites {
     std::shared_ptr<platform::Sprite> button;      // rounded pill with a soft lower lip
     std::shared_ptr<platform::Sprite> roundButton; // circle button
     std::shared_ptr<platform::Sprite> progressBack, progressFill;
-    std::shared_ptr<platform::Sprite> checkMark;   // check on a filled disc
+    std::shared_ptr<platform::Sprite> checkMark; // check on a filled disc
     std::shared_ptr<platform::Sprite> star, starOutline;
     std::shared_ptr<platform::Sprite> levelMarkerDone, levelMarkerCurrent, levelMarkerNext;
-    std::shared_ptr<platform::Sprite> circle;      // filled disc
-    std::shared_ptr<platform::Sprite> ring;        // circular gauge ring
-    std::shared_ptr<platform::Sprite> hand;        // drag-to-move hint
-    std::shared_ptr<platform::Sprite> dragArrows;  // the left-right track under the hand
+    std::shared_ptr<platform::Sprite> circle;     // filled disc
+    std::shared_ptr<platform::Sprite> ring;       // circular gauge ring
+    std::shared_ptr<platform::Sprite> hand;       // drag-to-move hint
+    std::shared_ptr<platform::Sprite> dragArrows; // the left-right track under the hand
     std::shared_ptr<platform::Sprite> coin;
     std::shared_ptr<platform::Sprite> gem;
-    std::shared_ptr<platform::Sprite> flash;       // soft edge glow for the wall-hit flashes
+    std::shared_ptr<platform::Sprite> flash; // soft edge glow for the wall-hit flashes
     std::shared_ptr<platform::Sprite> gear, bag, play, close, tapHint;
-    std::shared_ptr<platform::Sprite> logo;        // title badge (iron and steam)
-    std::shared_ptr<platform::Sprite> white;       // plain white, full-screen fades
+    std::shared_ptr<platform::Sprite> logo;  // title badge (iron and steam)
+    std::shared_ptr<platform::Sprite> white; // plain white, full-screen fades
 };
 
 /// Every clip of the sound manager, and the music loop.
