@@ -1,12 +1,12 @@
 #pragma once
 // AssetBuilders: the builders buildAssetLibrary() calls, one per kind of asset, each filling
-// its part of the library. Internal to the asset library. Main thread.
+// its own part of the library (so they may run on different threads at once; buildProps
+// needs buildThemes' materials). Internal to the asset library.
 
 #include "content/assets/AssetLibrary.h"
 
 namespace content {
 
-void buildGarments(AssetLibrary& library);
 void buildThemes(AssetLibrary& library);
 void buildProps(AssetLibrary& library);
 void buildParticles(AssetLibrary& library);

@@ -1,6 +1,10 @@
 #include "content/assets/AssetLibrary.h"
 
+#include <algorithm>
+#include <atomic>
+#include <functional>
 #include <string>
+#include <thread>
 
 #include "content/assets/AssetBuilders.h"
 #include "content/assets/GarmentBuilder.h"
@@ -20,21 +24,45 @@ std::vector<std::shared_ptr<platform::AudioClip>> SoundBank::all() const {
     return out;
 }
 
-void buildGarments(AssetLibrary& library) {
-    const std::vector<GarmentDesign> designs = garmentDesigns();
-    library.garments.reserve(designs.size());
-    for (std::size_t i = 0; i < designs.size(); ++i)
-        library.garments.push_back(buildGarment(designs[i], static_cast<std::uint32_t>(i + 7)));
+namespace {
+
+/// Runs `tasks` on a few worker threads and the calling thread; returns when all are done.
+/// Each task writes only its own part of the library, and engine assets may be made on any
+/// thread (their ids are atomic), so nothing else needs a lock.
+void runAll(std::vector<std::function<void()>>& tasks) {
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < tasks.size(); i = next++) tasks[i]();
+    };
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned helpers = std::min(cores, 4u) - 1;
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (unsigned i = 0; i < helpers; ++i) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
 }
+
+} // namespace
 
 std::shared_ptr<const AssetLibrary> buildAssetLibrary() {
     auto library = std::make_shared<AssetLibrary>();
-    buildGarments(*library);
-    buildThemes(*library);
-    buildProps(*library);
-    buildParticles(*library);
-    buildUiSprites(*library);
-    buildSounds(*library);
+    AssetLibrary& lib = *library;
+    const std::vector<GarmentDesign> designs = garmentDesigns();
+    lib.garments.assign(designs.size(), GarmentAsset{});
+    // The big jobs first, so the workers finish together; themes come before the props,
+    // which draw the themed materials.
+    std::vector<std::function<void()>> tasks;
+    tasks.emplace_back([&] { buildSounds(lib); });
+    for (std::size_t i = 0; i < designs.size(); ++i)
+        tasks.emplace_back([&, i] { lib.garments[i] = buildGarment(designs[i], static_cast<std::uint32_t>(i + 7)); });
+    tasks.emplace_back([&] {
+        buildThemes(lib);
+        buildProps(lib);
+    });
+    tasks.emplace_back([&] { buildUiSprites(lib); });
+    tasks.emplace_back([&] { buildParticles(lib); });
+    runAll(tasks);
     return library;
 }
 

@@ -5,7 +5,8 @@
 // Contract:
 // - buildAssetLibrary() makes everything from code (no files, no downloads) and is the same
 //   on every run. It is meant to be called once per process; it takes well under a second
-//   in a release build. Call it from the main thread.
+//   in a release build, spreading the work over up to four threads of its own and returning
+//   when they are done. Call it from the main thread.
 // - The library is const, but the assets it points to are engine objects the scene may use
 //   as shared assets: shared materials are tinted by the components at level setup (that is
 //   their purpose); meshes, textures, sprites and clips are never changed by anyone.

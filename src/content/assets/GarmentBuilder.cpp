@@ -86,20 +86,22 @@ float patternShade(FabricPattern pattern, Vec2 p) {
 
 struct Crease {
     Vec2 centre, dir;
-    float halfLength, width, depth;
+    float halfLength, width, depth, bend;
 };
 
 std::vector<Crease> makeCreases(Vec2 min, Vec2 max, std::uint32_t seed) {
     Dice dice(seed);
     std::vector<Crease> out;
-    const int count = 10;
-    for (int i = 0; i < count; ++i) {
+    // Long soft folds across the cloth and a few short sharp ones, like a garment out of the basket.
+    for (int i = 0; i < 14; ++i) {
+        const bool sharp = i >= 10;
         const float angle = dice.range(0.f, 3.14159f);
         out.push_back({{dice.range(min.x, max.x), dice.range(min.y, max.y)},
-                       {std::cos(angle), fastSin(angle)},
-                       dice.range(0.7f, 1.8f),
-                       dice.range(0.06f, 0.13f),
-                       dice.range(0.35f, 0.8f)});
+                       {std::cos(angle), std::sin(angle)},
+                       sharp ? dice.range(0.4f, 0.9f) : dice.range(1.f, 2.2f),
+                       sharp ? dice.range(0.05f, 0.08f) : dice.range(0.12f, 0.24f),
+                       sharp ? dice.range(0.35f, 0.55f) : dice.range(0.25f, 0.5f),
+                       dice.range(-0.25f, 0.25f)});
     }
     return out;
 }
@@ -111,15 +113,18 @@ float wrinkleDepth(const std::vector<Crease>& creases, Vec2 p) {
         const Vec2 q = p - c.centre;
         const float along = glm::dot(q, c.dir);
         if (std::abs(along) > c.halfLength) continue;
-        const float across = (q.x * c.dir.y - q.y * c.dir.x) / c.width;
+        // Bent a little, so folds curve like cloth rather than ruled lines.
+        const float across = ((q.x * c.dir.y - q.y * c.dir.x) - c.bend * along * along) / c.width;
         if (std::abs(across) > 3.f) continue;
-        const float taper = smooth01((c.halfLength - std::abs(along)) / (c.halfLength * 0.5f));
-        sum += c.depth * taper * std::exp(-across * across);
+        const float taper = smooth01((c.halfLength - std::abs(along)) / (c.halfLength * 0.6f));
+        // A valley with a faint shoulder on one side, as a pressed-in fold has.
+        const float shoulder = across - 1.3f;
+        sum += c.depth * taper * (std::exp(-across * across) - 0.25f * std::exp(-shoulder * shoulder));
     }
     // A soft crumple everywhere, so even the flat parts look unironed.
     sum += 0.12f * (0.5f + 0.5f * fastSin(p.x * 5.3f + fastSin(p.y * 3.1f) * 1.7f)) *
            (0.5f + 0.5f * fastSin(p.y * 4.7f + p.x * 1.3f));
-    return std::min(sum, 1.f);
+    return std::clamp(sum, 0.f, 1.f);
 }
 
 float decalShade(const std::vector<GarmentDecal>& decals, const std::vector<std::pair<Vec2, Vec2>>& boxes, Vec2 p,

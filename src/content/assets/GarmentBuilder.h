@@ -1,7 +1,8 @@
 #pragma once
 // GarmentBuilder: turns a GarmentDesign into the game's garment asset: the flat cloth mesh,
 // its cloth mask, the fabric texture with wrinkle heights, the normal map, the icon and the
-// folding copy. Deterministic for a design and a seed. Main thread (it makes engine assets).
+// folding copy. Deterministic for a design and a seed. Any thread: the assets it makes are
+// new and its own until it returns them.
 
 #include <cstdint>
 

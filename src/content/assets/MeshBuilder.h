@@ -1,8 +1,8 @@
 #pragma once
 // MeshBuilder: gathers simple solids (boxes, cylinders, spheres, cones, extruded outlines)
 // into one mesh with per-vertex colours, for the props: irons, board, closet, obstacles,
-// gems. Faces wind clockwise seen from outside (the engine's front faces). Any thread until
-// build(), which makes the engine mesh.
+// gems. Faces wind clockwise seen from outside (the engine's front faces). Any thread; the
+// mesh build() makes is a new asset of the caller.
 
 #include <cstdint>
 #include <memory>

@@ -2,7 +2,7 @@
 // Raster: a small float RGBA canvas the procedural textures and UI sprites are painted on:
 // anti-aliased shapes (Shape2D in pixel units, origin bottom-left), outlines, per-pixel fills
 // and blends, then copied into an engine Texture. Colours are straight (not premultiplied)
-// and blended source-over. Main thread when making textures; painting is any thread.
+// and blended source-over. Any thread (the textures it makes are new, unshared assets).
 
 #include <functional>
 #include <memory>
