@@ -95,9 +95,10 @@ TEST(Garments, EveryGarmentIsAFlatClothWithAMatchingMaskAndIcon) {
         }
         EXPECT_LT(static_cast<float>(mismatched) / static_cast<float>(cloth), 0.03f) << "mask and mesh disagree";
 
-        // Wrinkles where the cloth is (alpha below 255 somewhere), and an icon with a silhouette.
+        // Creases in the wrinkle map, an opaque fabric, and an icon with a silhouette.
         int creased = 0;
-        for (const auto& p : g.mainTexture->pixels()) creased += p.a < 200;
+        for (const auto& p : g.wrinkleNormals->pixels()) creased += p.a < 200;
+        for (const auto& p : g.mainTexture->pixels()) ASSERT_EQ(p.a, 255);
         EXPECT_GT(creased, 500);
         int opaque = 0;
         for (const auto& p : g.icon->texture()->pixels()) opaque += p.a > 200;

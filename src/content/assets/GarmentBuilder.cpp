@@ -240,7 +240,7 @@ GarmentAsset buildGarment(const GarmentDesign& design, std::uint32_t seed) {
             const float w = wrinkleDepth(creases, p) * smooth01(-d / 0.05f + 1.f);
             height[i] = w;
             const std::uint8_t s = byte(shade);
-            main[i] = {s, s, s, byte(1.f - 0.75f * w)};
+            main[i] = {s, s, s, 255};
         }
     g.clothShare = static_cast<float>(cloth) / static_cast<float>(texels);
     for (int y = 0; y < textureSize; ++y)
@@ -254,8 +254,9 @@ GarmentAsset buildGarment(const GarmentDesign& design, std::uint32_t seed) {
             const float dy = at(x, y + 1) - at(x, y - 1);
             // A crease is a dip: the surface slopes towards where the depth grows.
             const Vec3 n = glm::normalize(Vec3(dx * 2.5f, dy * 2.5f, 1.f));
-            normals[static_cast<std::size_t>(y * textureSize + x)] = {byte(n.x * 0.5f + 0.5f), byte(n.y * 0.5f + 0.5f),
-                                                                      byte(n.z * 0.5f + 0.5f), 255};
+            const std::size_t i = static_cast<std::size_t>(y * textureSize + x);
+            normals[i] = {byte(n.x * 0.5f + 0.5f), byte(n.y * 0.5f + 0.5f), byte(n.z * 0.5f + 0.5f),
+                          byte(1.f - 0.75f * height[i])};
         }
     g.mainTexture = std::make_shared<platform::Texture>(textureSize, textureSize);
     g.mainTexture->setName(design.key + "_fabric");

@@ -98,8 +98,8 @@ public:
         }
     }
 
-    /// Filtered noise: `lowpass` and `highpass` are one-pole coefficients (0..1, higher =
-    /// more of the band), shaped by `envelope` (seconds -> level).
+    /// Filtered noise: `lowpass` (two poles) and `highpass` (one) are filter coefficients
+    /// (0..1, higher = more of the band), shaped by `envelope` (seconds -> level).
     template <class Envelope>
     void noise(float at, float seconds, float gain, float lowpass, float highpass, std::uint32_t seed,
                Envelope envelope, bool wrap = false) {
@@ -107,7 +107,7 @@ public:
         const int start = static_cast<int>(at * static_cast<float>(rate));
         const int count = static_cast<int>(seconds * static_cast<float>(rate));
         const auto n = static_cast<int>(samples.size());
-        float lo = 0.f, lo2 = 0.f;
+        float first = 0.f, lo = 0.f, lo2 = 0.f;
         for (int i = 0; i < count; ++i) {
             int idx = start + i;
             if (idx >= n) {
@@ -115,7 +115,9 @@ public:
                 idx %= n;
             }
             const float x = rng.next();
-            lo += lowpass * (x - lo);
+            // Two poles, so the top end rolls off softly instead of hissing.
+            first += lowpass * (x - first);
+            lo += lowpass * (first - lo);
             lo2 += highpass * (lo - lo2);
             const float t = static_cast<float>(i) / static_cast<float>(rate);
             samples[static_cast<std::size_t>(idx)] += (lo - lo2) * gain * envelope(t);
