@@ -315,10 +315,16 @@ void GameManager::prepareShirtGame() {
     if (!currentLevelContainer) return;
     const auto slot = static_cast<std::size_t>(currentClothingIndex);
     if (slot >= currentLevelContainer->myShirtTex.size() || !currentLevelContainer->myShirtTex[slot]) return;
-    platform::SceneObject& shown = currentLevelContainer->myShirtTex[slot]->object();
+    platform::PaintableTexture* paintable = currentLevelContainer->myShirtTex[slot];
+    platform::SceneObject& shown = paintable->object();
     shown.setActive(true);
+    // While it grows from nothing the whole garment fits under the brush: a press during the
+    // scale-in would iron it in one dab. It takes paint once it has its full size.
+    paintable->setEnabled(false);
     platform::Transform& tf = shown.transform();
-    engine().tweens().scale(tf, tf.localScale(), 1.5f).from(0.f).setEase(Ease::InOutExpo);
+    engine().tweens().scale(tf, tf.localScale(), 1.5f).from(0.f).setEase(Ease::InOutExpo).onComplete([paintable] {
+        paintable->setEnabled(true);
+    });
 }
 
 void GameManager::disableOptimizationOBJS() {

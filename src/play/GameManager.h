@@ -9,8 +9,12 @@
 //   itself carry their creation values here. References are non-owning and valid for the scene.
 // - `instance` is set in start and cleared in onDestroy while it still points at this object.
 // - Frame order relied on: fixed steps (processInput), then UI pointer delivery (PointerListener),
-//   then update. A release in a frame without a fixed step is acted on by update, so the iron
-//   never stays down and painting after the finger has lifted.
+//   then update. A release is acted on once per frame: by the first fixed step of its frame, or,
+//   in a frame without a fixed step, by update, so the iron never stays down and painting after
+//   the finger has lifted. The iron returned after a garment change paints (and its colliders
+//   are on) only while the finger is down.
+// - The colour counter is pointed at the garment being ironed whenever one begins, and a garment
+//   scaling in takes paint only once it has its full size (at scale ~0 one dab would cover it).
 // - Everything runs on the main thread: hooks, timed routines, delayed calls, tween callbacks.
 
 #include <cstdint>
@@ -141,7 +145,8 @@ public:
     float lastTouchY = std::numeric_limits<float>::quiet_NaN();
     float deltaTouchX = 0.f;
     float deltaTouchY = 0.f;
-    /// World motion of a step = normalised motion x easeValue x step length.
+    /// World motion of a step = normalised motion x easeValue x step length. The defaults of the
+    /// three suit a board about ten units across; the scene sets its own.
     float easeValue = 400.f;
     /// Bounds of one step's world motion on each axis.
     float maxValue = 0.5f;

@@ -181,3 +181,21 @@ TEST_F(PlayFixture, StartCapturesTheRestingPosesAndArmsTheSpring) {
 
 } // namespace
 } // namespace playtest
+
+namespace playtest {
+namespace {
+
+TEST_F(PlayFixture, APauseOrResumeMakesTheStoredValuesDurable) {
+    rt.step();
+    for (bool paused : {true, false}) {
+        gm->addPointsToScore(5);
+        engine.applicationPause(paused);
+        Store reread(store.folder(), engine.log());
+        EXPECT_EQ(reread.getInt(game::keys::coins, 0), store.getInt(game::keys::coins, 0)) << paused;
+    }
+    Store reread(store.folder(), engine.log());
+    EXPECT_EQ(reread.getInt(game::keys::coins, 0), 10);
+}
+
+} // namespace
+} // namespace playtest

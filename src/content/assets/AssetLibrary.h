@@ -5,7 +5,8 @@
 // Contract:
 // - buildAssetLibrary() makes everything from code (no files, no downloads) and is the same
 //   on every run. It is meant to be called once per process; it takes well under a second
-//   in a release build. Call it from the main thread.
+//   in a release build, spreading the work over up to four threads of its own and returning
+//   when they are done. Call it from the main thread.
 // - The library is const, but the assets it points to are engine objects the scene may use
 //   as shared assets: shared materials are tinted by the components at level setup (that is
 //   their purpose); meshes, textures, sprites and clips are never changed by anyone.
@@ -41,16 +42,17 @@ struct AssetLibrary {
     /// Store tab 0, in item order (`customizationContainer`).
     std::vector<IronModel> irons;
     ClosetAsset closet;
-    /// `myLevelBasedObstacles` and `myObstacles`.
+    /// `myLevelBasedObstacles` and `myObstacles`; they draw the shared goodBall/badBall
+    /// materials, so the theme tints them.
     std::vector<ObstacleLook> levelObstacles;
     std::vector<ObstacleLook> generalObstacles;
-    /// Materials of the obstacles (a theme tints them through goodBall/badBall).
+    /// The gems (`gemObjects`), at their places on the board.
     std::vector<GemLook> gems;
     ParticleLooks particles;
     PlusOneLook plusOne;
     UiSprites sprites;
     SoundBank sounds;
-    /// A small cube mesh for markers and colliders' debug looks; a unit quad facing -z for UI-like props.
+    /// A unit cube (markers, simple props) and a unit quad in the x-z plane facing +y.
     std::shared_ptr<platform::Mesh> unitCube;
     std::shared_ptr<platform::Mesh> unitQuad;
 };

@@ -83,12 +83,12 @@ struct GarmentAsset {
     std::vector<std::uint8_t> clothMask;
     /// Share of the mask that is cloth (0..1).
     float clothShare = 0.f;
-    /// Fabric print, seams and trims in near-white (the material colour tints it). Its alpha
-    /// is the wrinkle height (255 flat, lower in a crease): what Cloth mode shades where the
-    /// paint mask is unset.
+    /// Fabric print, seams and trims in near-white (the material colour tints it), opaque.
     std::shared_ptr<platform::Texture> mainTexture;
-    /// The same creases as a tangent-space normal map (rgb, +z up), for backends that light
-    /// wrinkles per pixel.
+    /// This garment's creases for Cloth mode's wrinkled look (drawn where the paint mask is
+    /// unset): a tangent-space normal map in rgb (+z up, uv space) and the crease height in
+    /// alpha (255 flat, lower in a crease). The engine's Material has no slot for it, so a
+    /// backend that wants the garment's own creases rather than generic ones takes it from here.
     std::shared_ptr<platform::Texture> wrinkleNormals;
     /// Cloth mode, `mainTexture`, white: each garment renderer takes its own instance.
     std::shared_ptr<platform::Material> material;
@@ -251,19 +251,19 @@ struct UiSprites {
     std::shared_ptr<platform::Sprite> button;      // rounded pill with a soft lower lip
     std::shared_ptr<platform::Sprite> roundButton; // circle button
     std::shared_ptr<platform::Sprite> progressBack, progressFill;
-    std::shared_ptr<platform::Sprite> checkMark;   // check on a filled disc
+    std::shared_ptr<platform::Sprite> checkMark; // check on a filled disc
     std::shared_ptr<platform::Sprite> star, starOutline;
     std::shared_ptr<platform::Sprite> levelMarkerDone, levelMarkerCurrent, levelMarkerNext;
-    std::shared_ptr<platform::Sprite> circle;      // filled disc
-    std::shared_ptr<platform::Sprite> ring;        // circular gauge ring
-    std::shared_ptr<platform::Sprite> hand;        // drag-to-move hint
-    std::shared_ptr<platform::Sprite> dragArrows;  // the left-right track under the hand
+    std::shared_ptr<platform::Sprite> circle;     // filled disc
+    std::shared_ptr<platform::Sprite> ring;       // circular gauge ring
+    std::shared_ptr<platform::Sprite> hand;       // drag-to-move hint
+    std::shared_ptr<platform::Sprite> dragArrows; // the left-right track under the hand
     std::shared_ptr<platform::Sprite> coin;
     std::shared_ptr<platform::Sprite> gem;
-    std::shared_ptr<platform::Sprite> flash;       // soft edge glow for the wall-hit flashes
+    std::shared_ptr<platform::Sprite> flash; // soft edge glow for the wall-hit flashes
     std::shared_ptr<platform::Sprite> gear, bag, play, close, tapHint;
-    std::shared_ptr<platform::Sprite> logo;        // title badge (iron and steam)
-    std::shared_ptr<platform::Sprite> white;       // plain white, full-screen fades
+    std::shared_ptr<platform::Sprite> logo;  // title badge (iron and steam)
+    std::shared_ptr<platform::Sprite> white; // plain white, full-screen fades
 };
 
 /// Every clip of the sound manager, and the music loop.
