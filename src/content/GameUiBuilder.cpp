@@ -111,13 +111,15 @@ void GameUiBuilder::build(const WorldLinks& links, MainSceneParts& parts) {
 void GameUiBuilder::buildTitle(Transform* canvas, MainSceneParts& parts) {
     game::UIManager& ui = *parts.ui;
     const ColorTheme* theme = assets.themes.empty() ? nullptr : &assets.themes[0];
-    const Color panelText = theme ? theme->panelText : kDarkText;
+    // Light text on a banner in the theme's interface colour, which stands out from the board.
+    const Color titleColor = assets.themeLists.UIColors.empty() ? kDarkText : assets.themeLists.UIColors[0];
+    const Color panelText = Color::white();
 
     platform::SceneObject& title = anchored(scene, "Title", canvas, Vec2(0.5f, 1.f));
     Transform* t = &title.transform();
     // Under the 3D logo that hovers over the board's far end.
     platform::Image& banner = kit::image(scene, "TitleBanner", t, Vec2(0.f, -610.f), Vec2(820.f, 270.f),
-                                         assets.sprites.panel, Color::hex(0xFFFFFF, 0.92f));
+                                         assets.sprites.panel, titleColor);
     banner.preserveAspect = false;
     platform::Text& level =
         kit::text(scene, "TitleLevel", t, Vec2(0.f, -585.f), Vec2(780.f, 130.f), "Level 1", 104.f, panelText, true);

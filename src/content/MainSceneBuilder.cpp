@@ -491,8 +491,10 @@ void MainSceneBuilder::buildEffects() {
     // The 3D title logo hovers over the board, facing the camera, until play begins.
     platform::SceneObject& badge = kit::object(scene, "TitleLogo3D", nullptr, layout::titleLogo);
     // The quad lies in its x-z plane facing +y: stood up to face -z, then turned with the camera.
-    badge.transform().setRotation(cameraHomeRotation() * platform::eulerToQuat(Vec3(-90.f, 0.f, 0.f)));
-    badge.transform().setLocalScale(Vec3(3.6f, 1.f, 3.6f));
+    // Turned to the camera itself (not just its forward), so it shows square above the view's centre.
+    badge.transform().setRotation(platform::lookRotation(layout::titleLogo - layout::cameraHome) *
+                                  platform::eulerToQuat(Vec3(-90.f, 0.f, 0.f)));
+    badge.transform().setLocalScale(Vec3(2.6f, 1.f, 2.6f));
     logo = &kit::drawn(badge, assets.unitQuad, assets.materials.logo);
 }
 
