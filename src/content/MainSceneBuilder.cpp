@@ -27,6 +27,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/ObjectPool.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/Sprite.h"
 #include "platform/render/SquashStretch.h"
 #include "platform/tween/TweenAnimation.h"
 #include "platform/ui/Animation.h"
@@ -495,7 +496,13 @@ void MainSceneBuilder::buildEffects() {
     badge.transform().setRotation(platform::lookRotation(layout::titleLogo - layout::cameraHome) *
                                   platform::eulerToQuat(Vec3(-90.f, 0.f, 0.f)));
     badge.transform().setLocalScale(Vec3(2.6f, 1.f, 2.6f));
-    logo = &kit::drawn(badge, assets.unitQuad, assets.materials.logo);
+    // The logo material carries no picture of its own: the title badge sprite goes on it.
+    std::shared_ptr<platform::Material> badgeLook = assets.materials.logo;
+    if (badgeLook && assets.sprites.logo && assets.sprites.logo->texture()) {
+        badgeLook = std::make_shared<platform::Material>(*assets.materials.logo);
+        badgeLook->setMainTexture(assets.sprites.logo->texture());
+    }
+    logo = &kit::drawn(badge, assets.unitQuad, badgeLook);
 }
 
 void MainSceneBuilder::buildPool() {
