@@ -118,8 +118,8 @@ void GameUiBuilder::buildTitle(Transform* canvas, MainSceneParts& parts) {
     platform::SceneObject& title = anchored(scene, "Title", canvas, Vec2(0.5f, 1.f));
     Transform* t = &title.transform();
     // Under the 3D logo that hovers over the board's far end.
-    platform::Image& banner = kit::image(scene, "TitleBanner", t, Vec2(0.f, -610.f), Vec2(820.f, 270.f),
-                                         assets.sprites.panel, titleColor);
+    platform::Image& banner =
+        kit::image(scene, "TitleBanner", t, Vec2(0.f, -610.f), Vec2(820.f, 270.f), assets.sprites.panel, titleColor);
     banner.preserveAspect = false;
     platform::Text& level =
         kit::text(scene, "TitleLevel", t, Vec2(0.f, -585.f), Vec2(780.f, 130.f), "Level 1", 104.f, panelText, true);

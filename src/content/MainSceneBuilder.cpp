@@ -494,7 +494,8 @@ void MainSceneBuilder::buildEffects() {
     // The quad lies in its x-z plane facing +y: stood up to face -z, then turned with the camera.
     // Turned to the camera itself (not just its forward), so it shows square above the view's centre.
     badge.transform().setRotation(platform::lookRotation(layout::titleLogo - layout::cameraHome) *
-                                  platform::eulerToQuat(Vec3(-90.f, 0.f, 0.f)));
+                                  platform::eulerToQuat(Vec3(-90.f, 0.f, 0.f)) *
+                                  platform::eulerToQuat(Vec3(0.f, 90.f, 0.f)));
     badge.transform().setLocalScale(Vec3(2.6f, 1.f, 2.6f));
     // The logo material carries no picture of its own: the title badge sprite goes on it.
     std::shared_ptr<platform::Material> badgeLook = assets.materials.logo;
