@@ -6,8 +6,11 @@
 #include <vector>
 
 #include "DesktopLaunch.h"
+#include "HeadlessAutoplay.h"
 #include "LaunchOptions.h"
 #include "backends/headless/HeadlessRuntime.h"
+#include "content/GameScenes.h"
+#include "content/assets/AssetLibrary.h"
 #include "platform/store/Store.h"
 
 namespace {
@@ -34,17 +37,20 @@ int runHeadless(const launcher::LaunchOptions& o) {
     platform::HeadlessRuntime runtime(engineSettings(o));
     platform::Engine& engine = runtime.engine();
 
+    content::registerGameScenes(engine, content::buildAssetLibrary());
+
+    int status = 0;
     if (o.autoplay) {
-        std::cerr << "autoplay: this build has no game scenes to play yet\n";
-        return 1;
+        status = launcher::runHeadlessAutoplay(runtime, o.levels, std::cout, std::cerr);
+    } else {
+        const int frames = o.frames > 0 ? o.frames : 60;
+        runtime.step(frames);
+        std::cout << "wrinklefree: ran " << frames << " headless frames (" << runtime.simulatedSeconds()
+                  << " s simulated)\n";
     }
-    const int frames = o.frames > 0 ? o.frames : 60;
-    runtime.step(frames);
-    std::cout << "wrinklefree: ran " << frames << " headless frames (" << runtime.simulatedSeconds()
-              << " s simulated); no game scenes are built into this build yet\n";
     // Leaving is a pause as far as the game is concerned: its save points run.
     engine.applicationPause(true);
-    return 0;
+    return status;
 }
 
 } // namespace
@@ -62,6 +68,13 @@ int main(int argc, char** argv) {
     }
     if (o.printStore) return printStore(o);
     if (!o.headless)
-        if (auto status = launcher::runDesktop(o, engineSettings(o), {})) return *status;
+        if (auto status = launcher::runDesktop(o, engineSettings(o),
+                                               {.setup =
+                                                    [](platform::Engine& engine) {
+                                                        content::registerGameScenes(engine,
+                                                                                    content::buildAssetLibrary());
+                                                    },
+                                                .beforeFrame = {}}))
+            return *status;
     return runHeadless(o);
 }

@@ -1,0 +1,61 @@
+#include "HeadlessAutoplay.h"
+
+#include <iomanip>
+#include <ostream>
+
+#include "AutoplayDriver.h"
+#include "backends/headless/HeadlessRuntime.h"
+#include "platform/core/Log.h"
+
+namespace launcher {
+
+namespace {
+
+// The autoplay's own lines are the output; of the engine's log only what went wrong is shown
+// (every press would otherwise print its pointer line).
+class ProblemEcho : public platform::LogSink {
+public:
+    explicit ProblemEcho(std::ostream& err) : err(err) {}
+    void write(platform::LogLevel level, std::string_view text) override {
+        if (level != platform::LogLevel::Info)
+            err << (level == platform::LogLevel::Error ? "error: " : "warning: ") << text << '\n';
+    }
+
+private:
+    std::ostream& err;
+};
+
+} // namespace
+
+int runHeadlessAutoplay(platform::HeadlessRuntime& runtime, int levels, std::ostream& out, std::ostream& err) {
+    platform::Log& log = runtime.engine().log();
+    ProblemEcho echo(err);
+    log.setEcho(false);
+    log.addSink(&echo);
+    struct Detach {
+        platform::Log& log;
+        ProblemEcho& echo;
+        ~Detach() { log.removeSink(&echo); }
+    } detach{log, echo};
+
+    AutoplayDriver driver(runtime.engine(), AutoplayPointer::headless(runtime), levels);
+    driver.onLevelCompleted = [&out](const AutoplayLevel& l) {
+        out << "autoplay: level " << l.level << " complete: " << l.garments
+            << (l.garments == 1 ? " garment" : " garments") << ", " << l.coins << " coins, run score " << l.runScore
+            << ", " << std::fixed << std::setprecision(1) << l.seconds << " s (" << l.totalSeconds
+            << " s simulated in all)" << std::defaultfloat << '\n'
+            << std::flush;
+    };
+    while (!driver.finished()) {
+        driver.beforeFrame();
+        runtime.step();
+    }
+    if (!driver.succeeded()) {
+        err << driver.failure() << '\n';
+        return 1;
+    }
+    out << "autoplay: completed " << driver.completedLevels().size() << " levels\n";
+    return 0;
+}
+
+} // namespace launcher

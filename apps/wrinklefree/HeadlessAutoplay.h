@@ -1,0 +1,18 @@
+#pragma once
+// HeadlessAutoplay: runs an AutoplayDriver on a HeadlessRuntime whose engine already has the
+// game scenes registered, prints one line per completed level and a closing line, and says
+// how the process should exit. Main thread only.
+
+#include <iosfwd>
+
+namespace platform {
+class HeadlessRuntime;
+}
+
+namespace launcher {
+
+/// Plays `levels` levels. Lines go to `out`; a level that overran its time limit is reported
+/// on `err`. Returns 0 when every level completed, 1 otherwise.
+int runHeadlessAutoplay(platform::HeadlessRuntime& runtime, int levels, std::ostream& out, std::ostream& err);
+
+} // namespace launcher

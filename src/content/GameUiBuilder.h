@@ -1,0 +1,65 @@
+#pragma once
+// GameUiBuilder: the game scene's screen canvas — the full-screen touch area, the title screen
+// with its menu buttons and drag hint, the HUD (coin label, score label, progress row with its
+// icons, bars, check marks and level markers, star gauge), the praise text, the two flashes,
+// the folding hint, the level-complete, game-over and store screens and the play fade — with
+// UIManager and ProgressGroupManager wired to them and every button bound to its handler.
+//
+// Contract: call `build` inside a Scene::Build, after the world objects it refers to exist.
+// Laid out in the canvas's 1080x1920 reference units; anchored groups keep the HUD on the
+// screen's edges on other shapes. Every decoration lets presses through, so a press anywhere
+// but a button reaches the touch area. Main thread only.
+
+#include <vector>
+
+#include "platform/core/Math.h"
+
+namespace platform {
+class MeshRenderer;
+class ParticleSystem;
+class Scene;
+class SceneObject;
+class Transform;
+} // namespace platform
+
+namespace content {
+
+struct AssetLibrary;
+struct MainSceneParts;
+
+class GameUiBuilder {
+public:
+    /// The world objects the UI refers to.
+    struct WorldLinks {
+        platform::Transform* cameraRig = nullptr;
+        platform::Transform* levelCompletePose = nullptr;
+        platform::Transform* storePose = nullptr;
+        platform::Vec3 cameraHomePosition{0.f};
+        platform::Vec3 cameraHomeEuler{0.f};
+        platform::MeshRenderer* logo = nullptr;
+        platform::ParticleSystem* levelCompleteBurst = nullptr;
+        platform::ParticleSystem* celebration = nullptr;
+        /// Hidden while the store is open.
+        std::vector<platform::SceneObject*> hiddenInStore;
+    };
+
+    GameUiBuilder(platform::Scene& scene, const AssetLibrary& assets) : scene(scene), assets(assets) {}
+
+    /// Builds the canvas and fills `parts.ui`, `parts.progressGroup`, `parts.canvas`,
+    /// `parts.touchArea` and `parts.playButton`.
+    void build(const WorldLinks& links, MainSceneParts& parts);
+
+private:
+    void buildTitle(platform::Transform* canvas, MainSceneParts& parts);
+    void buildHud(platform::Transform* canvas, MainSceneParts& parts);
+    void buildProgressRow(platform::Transform* hud, MainSceneParts& parts);
+    void buildStarGauge(platform::Transform* hud, MainSceneParts& parts);
+    void buildOverlays(platform::Transform* canvas, MainSceneParts& parts);
+    void buildLevelComplete(platform::Transform* canvas, MainSceneParts& parts);
+    void buildStore(platform::Transform* canvas, MainSceneParts& parts);
+
+    platform::Scene& scene;
+    const AssetLibrary& assets;
+};
+
+} // namespace content

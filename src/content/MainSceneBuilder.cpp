@@ -1,0 +1,588 @@
+#include "content/MainSceneBuilder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "audio/SoundManager.h"
+#include "board/GemObject.h"
+#include "board/GemSpawnerContainer.h"
+#include "board/ObstacleManager.h"
+#include "board/ObstacleObject.h"
+#include "board/PlayerCharacter.h"
+#include "boot/StoredKeys.h"
+#include "content/ClothMaskOnShow.h"
+#include "content/ContentChecks.h"
+#include "content/GameUiBuilder.h"
+#include "content/SceneKit.h"
+#include "content/SceneLayout.h"
+#include "content/assets/AssetLibrary.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/engine/Engine.h"
+#include "platform/paint/ColorCounter.h"
+#include "platform/paint/PaintRegistry.h"
+#include "platform/paint/PaintableTexture.h"
+#include "platform/paint/TexturePainter.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/ObjectPool.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/SquashStretch.h"
+#include "platform/tween/TweenAnimation.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Text.h"
+#include "play/Clothes.h"
+#include "play/ClothesAnimationContainer.h"
+#include "play/ClothesController.h"
+#include "play/GameManager.h"
+#include "play/LevelContainer.h"
+
+namespace content {
+
+using platform::Color;
+using platform::Quat;
+using platform::Transform;
+using platform::Vec3;
+
+namespace {
+
+constexpr int kLevelGroups = 3;
+constexpr int kPlusOneCount = 10;
+constexpr float kClosetScale = 0.8f;
+constexpr float kFoldScale = 0.75f;
+
+/// The camera's home rotation: looking from its home at the board.
+Quat cameraHomeRotation() { return platform::lookRotation(layout::cameraLookAt - layout::cameraHome); }
+
+/// Where the camera looks once the completion sequence has slid it over to the closet.
+Vec3 closetCentre() {
+    return {layout::closetCameraX + layout::cameraLookAt.x - layout::cameraHome.x, layout::cameraLookAt.y,
+            layout::cameraLookAt.z};
+}
+
+platform::ParticleSystem& effect(platform::SceneObject& o, const platform::ParticleSettings& look) {
+    auto& ps = o.addComponent<platform::ParticleSystem>();
+    ps.settings() = look;
+    // Every effect of the game is played by code at its moment.
+    ps.settings().playOnAwake = false;
+    return ps;
+}
+
+int wrapIndex(int value, int length) { return length > 0 ? ((value % length) + length) % length : 0; }
+
+} // namespace
+
+MainSceneBuilder::MainSceneBuilder(platform::Scene& scene, const AssetLibrary& assets) : scene(scene), assets(assets) {}
+
+MainSceneParts MainSceneBuilder::build() {
+    storedLevel = scene.engine().store().getInt(game::keys::currentLevel, game::keys::currentLevelAbsent);
+    buildManagers();
+    buildCamera();
+    buildLights();
+    buildBackdrop();
+    buildBoard();
+    buildIron();
+    buildGarments();
+    buildLevelGroups();
+    buildCloset();
+    buildObstacles();
+    buildGems();
+    buildEffects();
+    buildPool();
+    buildAudio();
+    buildUi();
+    for (const std::string& problem : findContentProblems(parts)) scene.engine().log().error("content: " + problem);
+    return parts;
+}
+
+void MainSceneBuilder::buildManagers() {
+    platform::SceneObject& o = kit::object(scene, "GameManager", nullptr);
+    game::GameManager& gm = o.addComponent<game::GameManager>();
+    parts.gameManager = &gm;
+    parts.ironStoreItems = static_cast<int>(assets.irons.size());
+
+    gm.clothesColor = assets.levels.clothesColor;
+    gm.ironColors = assets.levels.ironColors;
+    gm.ironBoardColors = assets.levels.ironBoardColors;
+    gm.BGMatls = assets.levels.BGMatls;
+    gm.IroningBoardSpecialTextures = assets.levels.IroningBoardSpecialTextures;
+    gm.myBGColors = assets.themeLists.myBGColors;
+    gm.goodBallColors = assets.themeLists.goodBallColors;
+    gm.badBallColors = assets.themeLists.badBallColors;
+    gm.myBadHitColors = assets.themeLists.myBadHitColors;
+
+    const SharedMaterials& m = assets.materials;
+    gm.goodBallBase = m.goodBallBase;
+    gm.goodBallShatter = m.goodBallShatter;
+    gm.badBallBase = m.badBallBase;
+    gm.badBallShatter = m.badBallShatter;
+    gm.badHitMatl = m.badHitMatl;
+    gm.hitPSMatl = m.hitPSMatl;
+    gm.deadMatl = m.deadMatl;
+    gm.deadMatlFloor = m.deadMatlFloor;
+    gm.ironMatl1 = m.ironMatl1;
+    gm.ironMatl2 = m.ironMatl2;
+    gm.shirtClosetColor = m.shirtClosetColor;
+
+    // A full-width swipe carries the iron about one and a half board widths; one fixed step
+    // never moves it more than half a unit, so a flick cannot tunnel through an obstacle.
+    gm.easeValue = 400.f;
+    gm.maxValue = 0.5f;
+    gm.minValue = -0.5f;
+    gm.plusOneColor = assets.themes.empty() ? Color::white() : assets.themes[0].hitText;
+    gm.initialTextScale = Vec3(1.f);
+}
+
+void MainSceneBuilder::buildCamera() {
+    game::GameManager& gm = *parts.gameManager;
+    platform::SceneObject& o = kit::object(scene, "MainCamera", nullptr, layout::cameraHome);
+    o.setTag("MainCamera");
+    o.transform().setRotation(cameraHomeRotation());
+    auto& cam = o.addComponent<platform::Camera>();
+    cam.setFieldOfView(layout::cameraFieldOfView);
+    cam.setClipPlanes(0.3f, 220.f);
+    if (!assets.themes.empty()) cam.setClearColor(assets.themes[0].clear);
+    gm.myCam = &cam;
+    parts.camera = &cam;
+    camera = &o.transform();
+
+    platform::SceneObject& done = kit::object(scene, "CameraLevelCompletePose", nullptr, layout::cameraLevelComplete);
+    done.transform().setRotation(
+        platform::lookRotation(closetCentre() + Vec3(0.f, 1.f, 0.f) - layout::cameraLevelComplete));
+    levelCompletePose = &done.transform();
+
+    platform::SceneObject& store = kit::object(scene, "CameraStorePose", nullptr, layout::cameraStore);
+    store.transform().setRotation(platform::lookRotation(layout::storeLookAt - layout::cameraStore));
+    storePose = &store.transform();
+}
+
+void MainSceneBuilder::buildLights() {
+    platform::SceneObject& sun = kit::object(scene, "Sun", nullptr, Vec3(0.f, 20.f, -10.f), Vec3(52.f, -28.f, 0.f));
+    auto& light = sun.addComponent<platform::Light>();
+    light.setColor(Color::hex(0xFFF4E6));
+    light.setIntensity(1.05f);
+
+    platform::RenderSettings& look = scene.engine().renderSettings();
+    look.ambientColor = Color::hex(0x6E7391);
+    look.fogEnabled = true;
+    look.fogStart = 28.f;
+    look.fogEnd = 90.f;
+    if (!assets.themes.empty()) look.fogColor = assets.themes[0].fog;
+}
+
+void MainSceneBuilder::buildBackdrop() {
+    game::GameManager& gm = *parts.gameManager;
+    // The backdrop takes the theme colour; the rug under the board takes the level's material,
+    // so the two per-level looks never overwrite each other.
+    // One instance for every backdrop piece (the floor here, the wall behind the closet), so
+    // the theme colour GameManager gives myBGMesh's material reaches them all.
+    backdropMaterial = std::make_shared<platform::Material>(
+        assets.materials.background ? *assets.materials.background : platform::Material("Backdrop"));
+    platform::SceneObject& back = kit::object(scene, "Backdrop", nullptr, Vec3(0.f, -7.f, 6.f));
+    gm.myBGMesh = &kit::drawn(back, assets.board.backgroundMesh, nullptr);
+    gm.myBGMesh->setMaterial(backdropMaterial);
+
+    platform::SceneObject& rug =
+        kit::object(scene, "Rug", nullptr, Vec3(0.f, -6.9f, 0.5f), Vec3(0.f), Vec3(13.f, 1.f, 17.f));
+    gm.myBGMeshCamera =
+        &kit::drawn(rug, assets.unitQuad, assets.levels.BGMatls.empty() ? nullptr : assets.levels.BGMatls[0]);
+}
+
+void MainSceneBuilder::buildBoard() {
+    game::GameManager& gm = *parts.gameManager;
+    const BoardLayout& l = assets.layout;
+    platform::SceneObject& board = kit::object(scene, "IroningBoard", nullptr);
+    gm.myIronBoard = &kit::drawn(board, assets.board.mesh, assets.materials.board);
+    registry = &board.addComponent<platform::PaintRegistry>();
+    platform::SceneObject& legs = kit::object(scene, "Legs", &board.transform());
+    kit::drawn(legs, assets.board.legsMesh, assets.materials.boardLegs);
+
+    Transform* b = &board.transform();
+    gm.minPosition = &kit::object(scene, "LimitMinX", b, Vec3(l.ironMin.x, l.topY, 0.f)).transform();
+    gm.maxPosition = &kit::object(scene, "LimitMaxX", b, Vec3(l.ironMax.x, l.topY, 0.f)).transform();
+    gm.minYPosition = &kit::object(scene, "LimitMinZ", b, Vec3(0.f, l.topY, l.ironMin.y)).transform();
+    gm.maxYPosition = &kit::object(scene, "LimitMaxZ", b, Vec3(0.f, l.topY, l.ironMax.y)).transform();
+
+    // The park point beside the board, facing the way the iron faces at its start.
+    gm.ironPoint = &kit::object(scene, "IronParkPoint", nullptr, l.parkPoint, Vec3(0.f, 90.f, 0.f)).transform();
+    gm.spawnBonusPointPosition =
+        &kit::object(scene, "BonusPointSpawn", nullptr, Vec3(0.f, l.topY + 2.f, l.ironMax.y)).transform();
+}
+
+void MainSceneBuilder::buildIron() {
+    game::GameManager& gm = *parts.gameManager;
+    const BoardLayout& l = assets.layout;
+    // The root turns so its forward is the drag direction turned a quarter right (the facing
+    // rule of the iron control); the models sit a quarter turn back, so the nose leads.
+    platform::SceneObject& root = kit::object(scene, "Iron", nullptr, l.ironStart, Vec3(0.f, 90.f, 0.f));
+    gm.myChar = &root.addComponent<game::PlayerCharacter>();
+    auto& painter = root.addComponent<platform::TexturePainter>();
+    const Vec3 sole = assets.irons.empty() ? Vec3(1.f, 0.5f, 1.6f) : assets.irons[0].size;
+    painter.brushRadius = std::max(0.3f, 0.5f * std::min(sole.x, sole.z));
+    painter.setRegistry(registry);
+    painter.setEnabled(false); // the first press lowers the iron and starts painting
+    gm.myhitBetween = &painter;
+    gm.myColor = &root.addComponent<platform::ColorCounter>();
+
+    platform::SceneObject& body = kit::object(scene, "IronBody", &root.transform());
+    auto& squash = body.addComponent<platform::SquashStretch>();
+    // The level sets the stretch limit to 2; a brisk stroke should read as a squash, not a smear.
+    squash.setFullStretchSpeed(60.f);
+    gm.IronSquash = &squash;
+    gm.ironBody = &body.transform();
+
+    for (std::size_t i = 0; i < assets.irons.size(); ++i) {
+        const IronModel& model = assets.irons[i];
+        platform::SceneObject& m =
+            kit::object(scene, "IronModel_" + model.name, &body.transform(), Vec3(0.f), Vec3(0.f, -90.f, 0.f));
+        platform::MeshRenderer& r = kit::drawn(m, model.mesh, assets.materials.ironMatl1);
+        m.setActive(i == 0);
+        gm.customizationContainer.push_back(&m);
+        if (i == 0) {
+            gm.myIronMeshRend = &r;
+            gm.ironMesh = &r;
+        }
+    }
+    const Vec3 steamAt = assets.irons.empty() ? Vec3(0.f, 0.3f, 0.8f) : assets.irons[0].steamPoint;
+    platform::SceneObject& steam =
+        kit::object(scene, "SteamPuff", &body.transform(), platform::eulerToQuat(Vec3(0.f, -90.f, 0.f)) * steamAt,
+                    Vec3(-90.f, 0.f, 0.f));
+    gm.steamDropFX = &effect(steam, assets.particles.steam);
+
+    platform::SceneObject& colliders = kit::object(scene, "Colliders", &body.transform());
+    colliders.setActive(false); // active only while the iron is down
+    gm.colliderContainer = &colliders;
+
+    // The lifted pose: raised, nose tipped up a little.
+    gm.targetIronBodyLiftLocalPosition =
+        &kit::object(scene, "IronLiftPose", &root.transform(), Vec3(0.f, l.ironLiftHeight, 0.f), Vec3(0.f, 0.f, -8.f))
+             .transform();
+
+    platform::SceneObject& collect = kit::object(scene, "GemCollectBurst", &root.transform(), Vec3(0.f, 0.6f, 0.f));
+    gm.myChar->collectPS = &effect(collect, assets.particles.gemBurst);
+}
+
+void MainSceneBuilder::buildGarments() {
+    auto& controllerObject = kit::object(scene, "ClothesController", nullptr);
+    auto& controller = controllerObject.addComponent<game::ClothesController>();
+    parts.clothes = &controller;
+    parts.gameManager->myClothesController = &controller;
+
+    platform::SceneObject& root = kit::object(scene, "Garments", nullptr, Vec3(0.f, assets.layout.topY + 0.02f, 0.f));
+    garmentRoot = &root.transform();
+    for (std::size_t i = 0; i < assets.garments.size(); ++i) {
+        const GarmentAsset& g = assets.garments[i];
+        platform::SceneObject& o = kit::object(scene, "Garment_" + g.key, garmentRoot);
+        o.setActive(false); // the play routines show each garment when its turn comes
+        auto& clothes = o.addComponent<game::Clothes>();
+        clothes.topImage = g.icon;
+        clothes.percentageForCompletion = g.percentageForCompletion;
+        clothes.setIndex(static_cast<std::int32_t>(i));
+        auto& paint = o.addComponent<platform::PaintableTexture>();
+        if (paint.mask().width() != g.maskSize || paint.mask().height() != g.maskSize)
+            paint.setTextureSize(g.maskSize, g.maskSize);
+        paint.setUvArea(g.uvAreaMin, g.uvAreaMax);
+        paint.setRegistry(registry);
+        auto& shape = o.addComponent<ClothMaskOnShow>();
+        shape.paintable = &paint;
+        shape.clothTexels = &g.clothMask;
+        platform::MeshRenderer& r = kit::drawn(o, g.mesh, g.material);
+        r.material().setPaintMask(paint.texture());
+        controller.allClothes.push_back(&clothes);
+    }
+}
+
+void MainSceneBuilder::buildLevelGroups() {
+    game::GameManager& gm = *parts.gameManager;
+    // Each group dresses the room around the board differently; the garments of the level
+    // are its slots.
+    const Color tints[kLevelGroups] = {Color::hex(0xC9A227), Color::hex(0x6C9A8B), Color::hex(0xB5838D)};
+    for (int k = 0; k < kLevelGroups; ++k) {
+        platform::SceneObject& group = kit::object(scene, "LevelGroup_" + std::to_string(k), nullptr);
+        auto& container = group.addComponent<game::LevelContainer>();
+        gm.levelContainers.push_back(&container);
+        levelGroupObjects.push_back(&group);
+
+        auto material = std::make_shared<platform::Material>("LevelGroupProp" + std::to_string(k));
+        material->setColor(tints[k]);
+        Transform* g = &group.transform();
+        switch (k) {
+        case 0: // a laundry basket by the board's far corner
+            kit::drawn(
+                kit::object(scene, "Basket", g, Vec3(-4.6f, -1.2f, 3.2f), Vec3(0.f, 18.f, 0.f), Vec3(2.2f, 1.4f, 1.6f)),
+                assets.unitCube, material);
+            break;
+        case 1: // a stack of folded towels
+            for (int t = 0; t < 3; ++t)
+                kit::drawn(kit::object(scene, "Towel" + std::to_string(t), g, Vec3(-4.7f, -1.6f + 0.45f * t, 2.6f),
+                                       Vec3(0.f, 8.f * t, 0.f), Vec3(1.8f, 0.4f, 1.3f)),
+                           assets.unitCube, material);
+            break;
+        default: // a plant pot with its leaves
+            kit::drawn(kit::object(scene, "Pot", g, Vec3(-4.8f, -1.4f, 3.4f), Vec3(0.f), Vec3(1.2f, 1.2f, 1.2f)),
+                       assets.unitCube, material);
+            kit::drawn(
+                kit::object(scene, "Leaves", g, Vec3(-4.8f, -0.2f, 3.4f), Vec3(0.f, 45.f, 0.f), Vec3(1.6f, 1.4f, 1.6f)),
+                assets.unitCube, assets.materials.goodBallBase);
+            break;
+        }
+    }
+    // GameManager shows the group of (level - 1) mod count and plays through its slots, while
+    // level setup fills the catalogue's group: make them the same one.
+    parts.levelGroupIndex = wrapIndex(storedLevel - 1, kLevelGroups);
+    parts.clothes->myLevel = gm.levelContainers[static_cast<std::size_t>(parts.levelGroupIndex)];
+}
+
+void MainSceneBuilder::buildCloset() {
+    game::GameManager& gm = *parts.gameManager;
+    const ClosetAsset& c = assets.closet;
+    // The closet faces the camera squarely once the camera has slid over to it.
+    const Quat facing = cameraHomeRotation();
+    // Scaled to fit the portrait view with its doors open, its middle where the camera looks.
+    const Vec3 origin = closetCentre() - facing * (Vec3(0.f, 4.f, 1.f) * kClosetScale);
+    platform::SceneObject& o = kit::object(scene, "Closet", nullptr, origin, Vec3(0.f), Vec3(kClosetScale));
+    o.transform().setRotation(facing);
+    kit::drawn(o, c.mesh, assets.materials.closet);
+    kit::drawn(kit::object(scene, "Inside", &o.transform()), c.insideMesh, assets.materials.closetInside);
+    closet = &o.transform();
+    gm.closetOBJ = &o;
+
+    platform::SceneObject& folding = kit::object(scene, "FoldingCopies", closet);
+    auto& container = folding.addComponent<game::ClothesAnimationContainer>();
+    parts.folding = &container;
+    gm.clothesAnimationContainer = &container;
+    for (const GarmentAsset& g : assets.garments) {
+        platform::SceneObject& copy = buildFoldingCopy(scene, g, &folding.transform());
+        // Stood up to face the camera (the copy lies in its x-z plane like the board garment),
+        // and larger than the asset suggests so the folds read on a phone.
+        copy.transform().setLocalPosition(c.foldPoint);
+        copy.transform().setLocalEulerAngles(Vec3(-90.f, 0.f, 0.f));
+        copy.transform().setLocalScale(Vec3(std::max(c.foldScale, kFoldScale)));
+        copy.setActive(false);
+        container.animatableClothing.push_back(copy.getComponent<platform::Animation>());
+    }
+    for (std::size_t k = 0; k < c.throwTargets.size(); ++k)
+        container.shootClothesTargets.push_back(
+            &kit::object(scene, "ThrowTarget" + std::to_string(k), closet, c.throwTargets[k]).transform());
+    // The thrown garment turns to a world orientation: the closet's own, carried to the world.
+    // Tipped back from the camera-facing pose, so the folded garment lies on its shelf and
+    // still shows its colour.
+    container.rotationClothing =
+        platform::quatToEuler(facing * platform::eulerToQuat(c.rotationClothing + Vec3(-70.f, 0.f, 0.f)));
+
+    // The wall behind the closet, in the backdrop's (themed) material.
+    platform::SceneObject& wall =
+        kit::object(scene, "ClosetWall", nullptr, closetCentre() + facing * Vec3(0.f, 0.f, 6.f));
+    wall.transform().setRotation(facing * platform::eulerToQuat(Vec3(-90.f, 0.f, 0.f)));
+    kit::drawn(wall, assets.board.backgroundMesh, nullptr).setMaterial(backdropMaterial);
+
+    platform::SceneObject& light = kit::object(scene, "FoldLight", closet, c.foldPoint + Vec3(0.f, 2.5f, -3.f));
+    auto& lamp = light.addComponent<platform::Light>();
+    lamp.setType(platform::LightType::Point);
+    lamp.setColor(Color::hex(0xFFE8C2));
+    lamp.setIntensity(1.4f);
+    lamp.setRange(12.f);
+    gm.pointLightFold = &light;
+
+    gm.ControlPoint = &kit::object(scene, "ControlPoint", closet, c.foldPoint).transform();
+    o.setActive(false); // shown when the camera reaches it
+}
+
+void MainSceneBuilder::buildObstacles() {
+    game::GameManager& gm = *parts.gameManager;
+    platform::SceneObject& root = kit::object(scene, "Obstacles", nullptr);
+    auto& manager = root.addComponent<game::ObstacleManager>();
+    parts.obstacles = &manager;
+    gm.myObstacleManager = &manager;
+
+    auto make = [&](const ObstacleLook& look, const std::string& name) -> game::ObstacleObject* {
+        platform::SceneObject& o = kit::object(scene, name, &root.transform());
+        auto& obstacle = o.addComponent<game::ObstacleObject>();
+        Transform* t = &o.transform();
+        platform::SceneObject& body = kit::object(scene, "Body", t, look.start);
+        body.setTag("KillPlayer");
+        kit::drawn(body, look.mesh, look.material);
+        obstacle.targetToMove = &body.transform();
+        Transform* lo = &kit::object(scene, "MarkerMin", t, look.minMarker).transform();
+        Transform* hi = &kit::object(scene, "MarkerMax", t, look.maxMarker).transform();
+        obstacle.minX = lo;
+        obstacle.minZ = lo;
+        obstacle.maxX = hi;
+        obstacle.maxZ = hi;
+        obstacle.targetRotation = look.targetRotation;
+        obstacle.durationTime = look.durationTime;
+        obstacle.myEaseType = look.ease;
+        obstacle.myLoopType = look.loop;
+        for (ObstacleMotion motion : look.motions) {
+            switch (motion) {
+            case ObstacleMotion::UpDownLine: obstacle.isObstacleMoveUpDownLine = true; break;
+            case ObstacleMotion::StaticRandRange: obstacle.isStaticRandRange = true; break;
+            case ObstacleMotion::LeftRight: obstacle.isLeftRightMove = true; break;
+            case ObstacleMotion::RotateDegrees: obstacle.isRotateDegrees = true; break;
+            case ObstacleMotion::Squash: obstacle.isSquashObject = true; break;
+            case ObstacleMotion::Path: obstacle.isDoPath = true; break;
+            }
+        }
+        obstacle.isStatic = look.motions.empty();
+        if (obstacle.isSquashObject) {
+            platform::SceneObject& other = kit::object(scene, "Alternate", t, look.alternateStart);
+            other.setTag("KillPlayer");
+            kit::drawn(other, look.alternateMesh ? look.alternateMesh : look.mesh, look.material);
+            obstacle.alternateToMove = &other.transform();
+        }
+        for (std::size_t i = 0; i < look.path.size(); ++i)
+            obstacle.pathPoints.push_back(
+                &kit::object(scene, "PathPoint" + std::to_string(i), t, look.path[i]).transform());
+        o.setActive(false); // the level setup switches on at most one
+        return &obstacle;
+    };
+    for (std::size_t i = 0; i < assets.levelObstacles.size(); ++i)
+        manager.myLevelBasedObstacles.push_back(
+            make(assets.levelObstacles[i], "LevelObstacle" + std::to_string(i) + "_" + assets.levelObstacles[i].name));
+    for (std::size_t i = 0; i < assets.generalObstacles.size(); ++i)
+        manager.myObstacles.push_back(
+            make(assets.generalObstacles[i], "Obstacle" + std::to_string(i) + "_" + assets.generalObstacles[i].name));
+}
+
+void MainSceneBuilder::buildGems() {
+    game::GameManager& gm = *parts.gameManager;
+    platform::SceneObject& root = kit::object(scene, "Gems", nullptr);
+    auto& spawner = root.addComponent<game::GemSpawnerContainer>();
+    parts.gems = &spawner;
+    gm.mySpawnerContainer = &spawner;
+    for (std::size_t i = 0; i < assets.gems.size(); ++i) {
+        const GemLook& look = assets.gems[i];
+        platform::SceneObject& o =
+            kit::object(scene, "Gem" + std::to_string(i) + "_" + look.name, &root.transform(), look.position);
+        o.setTag("Gem");
+        kit::drawn(o, look.mesh, look.material);
+        o.addComponent<game::GemObject>().RotateOBJ = look.RotateOBJ;
+        o.setActive(false); // revealed by the progress on gem levels
+        spawner.gemObjects.push_back(&o);
+    }
+}
+
+void MainSceneBuilder::buildEffects() {
+    game::GameManager& gm = *parts.gameManager;
+    const ParticleLooks& p = assets.particles;
+    const float top = assets.layout.topY;
+    platform::SceneObject& root = kit::object(scene, "Effects", nullptr);
+    Transform* e = &root.transform();
+    gm.firstConfetti =
+        &effect(kit::object(scene, "Confetti", e, Vec3(0.f, top + 5.f, 1.5f), Vec3(-90.f, 0.f, 0.f)), p.confetti);
+    gm.myPoofPS = &effect(kit::object(scene, "Poof", e, Vec3(0.f, top + 0.3f, 0.f)), p.poof);
+    gm.myHitPS = &effect(kit::object(scene, "Hit", e, Vec3(0.f, top + 0.3f, 0.f)), p.hit);
+    gm.myHitPS2 = &effect(kit::object(scene, "Hit2", e, Vec3(0.f, top + 0.3f, 0.f)), p.hit2);
+
+    // The completion effects play while the camera is at the closet.
+    const Vec3 atCloset = closetCentre();
+    gm.myCelebratePS = &effect(
+        kit::object(scene, "Celebration", e, atCloset + Vec3(0.f, 3.f, -1.f), Vec3(-90.f, 0.f, 0.f)), p.celebration);
+    levelCompleteBurst =
+        &effect(kit::object(scene, "LevelCompleteConfetti", e, atCloset + Vec3(0.f, 6.f, -2.f), Vec3(90.f, 0.f, 0.f)),
+                p.confetti);
+    celebration = &effect(
+        kit::object(scene, "LevelCompleteCelebration", e, atCloset + Vec3(0.f, 2.f, -2.f), Vec3(-90.f, 0.f, 0.f)),
+        p.celebration);
+    // The sparkles belong to the closet: they show around the garment being folded.
+    gm.sparklesPS = &effect(kit::object(scene, "Sparkles", closet, assets.closet.foldPoint), p.sparkles);
+
+    // The 3D title logo hovers over the board, facing the camera, until play begins.
+    platform::SceneObject& badge = kit::object(scene, "TitleLogo3D", nullptr, layout::titleLogo);
+    // The quad lies in its x-z plane facing +y: stood up to face -z, then turned with the camera.
+    // Turned to the camera itself (not just its forward), so it shows square above the view's centre.
+    badge.transform().setRotation(platform::lookRotation(layout::titleLogo - layout::cameraHome) *
+                                  platform::eulerToQuat(Vec3(-90.f, 0.f, 0.f)) *
+                                  platform::eulerToQuat(Vec3(0.f, 90.f, 0.f)));
+    badge.transform().setLocalScale(Vec3(2.6f, 1.f, 2.6f));
+    // The logo material carries no picture of its own: the title badge sprite goes on it.
+    std::shared_ptr<platform::Material> badgeLook = assets.materials.logo;
+    if (badgeLook && assets.sprites.logo && assets.sprites.logo->texture()) {
+        badgeLook = std::make_shared<platform::Material>(*assets.materials.logo);
+        badgeLook->setMainTexture(assets.sprites.logo->texture());
+    }
+    logo = &kit::drawn(badge, assets.unitQuad, badgeLook);
+}
+
+void MainSceneBuilder::buildPool() {
+    game::GameManager& gm = *parts.gameManager;
+    platform::SceneObject& o = kit::object(scene, "Pool", nullptr);
+    auto& pool = o.addComponent<platform::ObjectPool>();
+    const PlusOneLook look = assets.plusOne;
+    const Quat facing = cameraHomeRotation();
+    // A floating "+N": a small world canvas whose label faces the camera.
+    platform::Prefab plusOne("PlusOneOBJ", [look, facing](platform::Scene& s) -> platform::SceneObject& {
+        platform::SceneObject& root = s.createObject("PlusOneOBJ");
+        auto& canvas = root.addComponent<platform::Canvas>();
+        canvas.space = platform::Canvas::Space::World;
+        canvas.referenceResolution = {3.f, 1.2f};
+        platform::SceneObject& label = s.createObject("Label", &root.transform());
+        label.transform().setLocalRotation(facing);
+        auto& text = label.addComponent<platform::Text>();
+        text.size = {3.f, 1.2f};
+        text.string = look.text;
+        text.fontSize = 0.6f;
+        text.bold = true;
+        text.color = look.color;
+        return root;
+    });
+    pool.addItem(game::GameManager::plusOneItem, plusOne, kPlusOneCount);
+    parts.pool = &pool;
+    gm.objectPool = &pool;
+}
+
+void MainSceneBuilder::buildAudio() {
+    const SoundBank& s = assets.sounds;
+    platform::SceneObject& o = kit::object(scene, "Audio", nullptr);
+    auto& sound = o.addComponent<game::SoundManager>();
+    parts.sound = &sound;
+    auto source = [&](const char* name) -> platform::AudioSource& {
+        return kit::object(scene, name, &o.transform()).addComponent<platform::AudioSource>();
+    };
+    platform::AudioSource& music = source("Music");
+    music.setClip(s.music);
+    music.setLoop(true);
+    music.setVolume(0.45f);
+    music.setPlayOnAwake(true); // the music plays by itself from the scene's start
+    sound.music = &music;
+    sound.audio1 = &source("IronEffects");
+    platform::AudioSource& loop = source("IroningLoop");
+    loop.setLoop(true); // the ironing loop keeps sounding until a stopping sound
+    sound.audio2 = &loop;
+    sound.audio3 = &source("UiEffects");
+
+    sound.breakBeadSounds = s.breakBeadSounds;
+    sound.dieSound = s.dieSound;
+    sound.winSound = s.winSound;
+    sound.pickupIron = s.pickupIron;
+    sound.dropIron = s.dropIron;
+    sound.loopIroning = s.loopIroning;
+    sound.ironCompletedSound = s.ironCompletedSound;
+    sound.tapSoundFoldClothes = s.tapSoundFoldClothes;
+    sound.completedFoldClothes = s.completedFoldClothes;
+    sound.playBTNSound = s.playBTNSound;
+    sound.coinSound = s.coinSound;
+    sound.unlockedCustomization = s.unlockedCustomization;
+}
+
+void MainSceneBuilder::buildUi() {
+    GameUiBuilder::WorldLinks links;
+    links.cameraRig = camera;
+    links.levelCompletePose = levelCompletePose;
+    links.storePose = storePose;
+    links.cameraHomePosition = layout::cameraHome;
+    links.cameraHomeEuler = platform::quatToEuler(cameraHomeRotation());
+    links.logo = logo;
+    links.levelCompleteBurst = levelCompleteBurst;
+    links.celebration = celebration;
+    // The store shows the iron alone: the garments and the room props step aside.
+    // Only this level's group: showing the others again would undo GameManager's choice.
+    links.hiddenInStore = {levelGroupObjects[static_cast<std::size_t>(parts.levelGroupIndex)], &garmentRoot->object()};
+    GameUiBuilder(scene, assets).build(links, parts);
+    parts.gameManager->myUI = parts.ui;
+    parts.gameManager->myProgressGroup = parts.progressGroup;
+}
+
+} // namespace content

@@ -1,0 +1,50 @@
+#pragma once
+// MainSceneParts: what the builder of the game scene made, by role, so the content checks,
+// the tests and the benchmarks can look at the real scene without searching it by name.
+// Pointers into the scene; valid until the scene is loaded again. Main thread only.
+
+#include <vector>
+
+namespace platform {
+class Camera;
+class Canvas;
+class ObjectPool;
+class SceneObject;
+} // namespace platform
+
+namespace game {
+class ClothesAnimationContainer;
+class ClothesController;
+class GameManager;
+class GemSpawnerContainer;
+class ObstacleManager;
+class ProgressGroupManager;
+class SoundManager;
+class UIManager;
+} // namespace game
+
+namespace content {
+
+struct MainSceneParts {
+    game::GameManager* gameManager = nullptr;
+    game::UIManager* ui = nullptr;
+    game::ProgressGroupManager* progressGroup = nullptr;
+    game::SoundManager* sound = nullptr;
+    game::ObstacleManager* obstacles = nullptr;
+    game::GemSpawnerContainer* gems = nullptr;
+    game::ClothesController* clothes = nullptr;
+    game::ClothesAnimationContainer* folding = nullptr;
+    platform::ObjectPool* pool = nullptr;
+    platform::Camera* camera = nullptr;
+    platform::Canvas* canvas = nullptr;
+    /// The full-screen element carrying the pointer listener.
+    platform::SceneObject* touchArea = nullptr;
+    /// The level-complete screen's play button.
+    platform::SceneObject* playButton = nullptr;
+    /// The number of items in store tab 0 (the iron models the assets offer).
+    int ironStoreItems = 0;
+    /// The level group this load uses (the stored level's).
+    int levelGroupIndex = 0;
+};
+
+} // namespace content

@@ -1,0 +1,32 @@
+#pragma once
+// SceneLayout: where the camera stands for each part of a level, in the world the assets are
+// made for (board top in the x-z plane at y = 0, centred on the origin, +z away from the
+// player). Laid out for a 540x960 portrait screen: from the home pose the board fills the
+// width between the HUD at the top and the drag hint at the bottom.
+
+#include "platform/core/Math.h"
+
+namespace content::layout {
+
+/// The camera's home pose: above and behind the board's near end, looking down at ~55 degrees.
+inline constexpr platform::Vec3 cameraHome{0.f, 11.5f, -7.6f};
+inline constexpr platform::Vec3 cameraLookAt{0.f, 0.f, 0.9f};
+inline constexpr float cameraFieldOfView = 48.f;
+
+/// The completion sequence slides the camera along world x to this value (a fixed part of the
+/// level-completion sequence); the closet stands where the camera then looks.
+inline constexpr float closetCameraX = -39.15f;
+
+/// The level-complete pose: pulled back and up from the closet.
+inline constexpr platform::Vec3 cameraLevelComplete{closetCameraX, 14.5f, -10.5f};
+/// The store pose: close to the iron waiting at its start.
+inline constexpr platform::Vec3 cameraStore{1.2f, 5.2f, -7.2f};
+inline constexpr platform::Vec3 storeLookAt{0.f, 0.4f, -2.4f};
+
+/// The 3D title logo floats over the far end of the board.
+inline constexpr platform::Vec3 titleLogo{0.f, 3.6f, 3.2f};
+
+/// Where the floating "+N" texts start above the iron (the progress routine adds 2 on y).
+inline constexpr float plusOneTextHeight = 0.9f;
+
+} // namespace content::layout

@@ -1,0 +1,16 @@
+#pragma once
+// AssetBuilders: the builders buildAssetLibrary() calls, one per kind of asset, each filling
+// its own part of the library (so they may run on different threads at once; buildProps
+// needs buildThemes' materials). Internal to the asset library.
+
+#include "content/assets/AssetLibrary.h"
+
+namespace content {
+
+void buildThemes(AssetLibrary& library);
+void buildProps(AssetLibrary& library);
+void buildParticles(AssetLibrary& library);
+void buildUiSprites(AssetLibrary& library);
+void buildSounds(AssetLibrary& library);
+
+} // namespace content

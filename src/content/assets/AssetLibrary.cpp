@@ -1,0 +1,94 @@
+#include "content/assets/AssetLibrary.h"
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include "content/assets/AssetBuilders.h"
+#include "content/assets/GarmentBuilder.h"
+#include "platform/core/Scene.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/ui/Animation.h"
+
+namespace content {
+
+std::vector<std::shared_ptr<platform::AudioClip>> SoundBank::all() const {
+    std::vector<std::shared_ptr<platform::AudioClip>> out = breakBeadSounds;
+    out.insert(out.end(),
+               {dieSound, winSound, pickupIron, dropIron, loopIroning, ironCompletedSound, tapSoundFoldClothes,
+                completedFoldClothes, playBTNSound, coinSound, unlockedCustomization, music});
+    return out;
+}
+
+namespace {
+
+/// Runs `tasks` on a few worker threads and the calling thread; returns when all are done.
+/// Each task writes only its own part of the library, and engine assets may be made on any
+/// thread (their ids are atomic), so nothing else needs a lock.
+void runAll(std::vector<std::function<void()>>& tasks) {
+    std::atomic<std::size_t> next{0};
+    auto work = [&] {
+        for (std::size_t i = next++; i < tasks.size(); i = next++) tasks[i]();
+    };
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned helpers = std::min(cores, 4u) - 1;
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (unsigned i = 0; i < helpers; ++i) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+}
+
+} // namespace
+
+std::shared_ptr<const AssetLibrary> buildAssetLibrary() {
+    auto library = std::make_shared<AssetLibrary>();
+    AssetLibrary& lib = *library;
+    const std::vector<GarmentDesign> designs = garmentDesigns();
+    lib.garments.assign(designs.size(), GarmentAsset{});
+    // The big jobs first, so the workers finish together; themes come before the props,
+    // which draw the themed materials.
+    std::vector<std::function<void()>> tasks;
+    tasks.emplace_back([&] { buildSounds(lib); });
+    for (std::size_t i = 0; i < designs.size(); ++i)
+        tasks.emplace_back([&, i] { lib.garments[i] = buildGarment(designs[i], static_cast<std::uint32_t>(i + 7)); });
+    tasks.emplace_back([&] {
+        buildThemes(lib);
+        buildProps(lib);
+    });
+    tasks.emplace_back([&] { buildUiSprites(lib); });
+    tasks.emplace_back([&] { buildParticles(lib); });
+    runAll(tasks);
+    return library;
+}
+
+platform::SceneObject& buildFoldingCopy(platform::Scene& scene, const GarmentAsset& garment,
+                                        platform::Transform* parent, std::shared_ptr<platform::Material> material) {
+    const FoldingAsset& fold = garment.folding;
+    platform::SceneObject& root = scene.createObject("Folding_" + garment.key, parent);
+    std::vector<platform::Transform*> nodes{&root.transform()};
+    for (std::size_t i = 1; i < fold.nodes.size(); ++i) {
+        const FoldNode& n = fold.nodes[i];
+        platform::SceneObject& obj = scene.createObject(n.name, nodes[static_cast<std::size_t>(n.parent)]);
+        obj.transform().setLocalPosition(n.localPosition);
+        nodes.push_back(&obj.transform());
+    }
+    platform::SceneObject& cloth = scene.createObject("Cloth", &root.transform());
+    auto& skin = cloth.addComponent<platform::SkinnedMeshRenderer>();
+    skin.setMesh(fold.mesh);
+    std::vector<platform::Transform*> bones;
+    bones.reserve(fold.boneNodes.size());
+    for (int node : fold.boneNodes) bones.push_back(nodes[static_cast<std::size_t>(node)]);
+    skin.setBones(std::move(bones));
+    skin.bindToCurrentPose();
+    skin.setSharedMaterial(material ? std::move(material) : garment.material);
+    auto& anim = root.addComponent<platform::Animation>();
+    for (const platform::AnimationClip& clip : fold.clips) anim.addClip(clip);
+    return root;
+}
+
+} // namespace content

@@ -1,0 +1,46 @@
+#pragma once
+// GarmentDesign: how one catalogue garment is drawn before it becomes meshes and textures:
+// its outline, the printed details on the fabric, its pattern and the folds that put it away.
+// Plain data, any thread.
+
+#include <string>
+#include <vector>
+
+#include "content/assets/Shape2D.h"
+
+namespace content {
+
+/// One fold of the folding copy: the cloth on one side of an axis-aligned line turns over
+/// onto the other. `alongZ` false: the line x = at (the hinge runs along z, a side folds in);
+/// true: the line z = at (a top or bottom half folds over). `movePositive`: the side with the
+/// larger coordinate moves.
+struct GarmentFold {
+    bool alongZ = false;
+    float at = 0.f;
+    bool movePositive = true;
+};
+
+enum class FabricPattern : unsigned char { Plain, Stripes, Checks, Dots, Ribbed, Denim };
+
+/// A printed detail: the inside of `shape` is shaded by `shade` (1 white, lower darker); an
+/// outline only when `outline` is above 0 (its width).
+struct GarmentDecal {
+    Shape2D shape;
+    float shade = 0.85f;
+    float outline = 0.f;
+};
+
+struct GarmentDesign {
+    std::string name;
+    std::string key;
+    Shape2D outline;
+    std::vector<GarmentDecal> decals;
+    std::vector<GarmentFold> folds;
+    FabricPattern pattern = FabricPattern::Plain;
+    float percentageForCompletion = 65.f;
+};
+
+/// The catalogue in level-table order (at least 24).
+std::vector<GarmentDesign> garmentDesigns();
+
+} // namespace content

@@ -1,0 +1,102 @@
+// The whole game through the autoplay: boot, title, ironing, garment changes, the closet and its
+// folding taps, the level-complete screen and its play button, across two launches that reach a
+// three-garment level (4) and a gem level (5); then the stored state a player would keep.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "AutoplayDriver.h"
+#include "GameContent.h"
+#include "board/GemSpawnerContainer.h"
+#include "boot/StoredKeys.h"
+#include "platform/core/SceneObject.h"
+#include "platform/store/Store.h"
+#include "play/GameManager.h"
+
+namespace {
+
+using namespace autoplaytest;
+
+struct LaunchResult {
+    std::vector<launcher::AutoplayLevel> levels;
+    int gemsShownOnGemLevel = -1;
+    std::string failure;
+};
+
+/// One launch of the game that autoplays `levels` levels, then leaves (a save point).
+LaunchResult launch(const std::filesystem::path& folder, std::uint32_t seed, int levels) {
+    LaunchResult result;
+    platform::HeadlessRuntime rt{settingsIn(folder, seed)};
+    content::registerGameScenes(rt.engine(), sharedAssets());
+    launcher::AutoplayDriver driver(rt.engine(), launcher::AutoplayPointer::headless(rt), levels);
+    while (!driver.finished()) {
+        driver.beforeFrame();
+        rt.step();
+        game::GameManager* gm = game::GameManager::instance;
+        if (gm && gm->CurrentLevel == 5 && gm->isGameStarted && result.gemsShownOnGemLevel < 0) {
+            int shown = 0;
+            for (platform::SceneObject* gem : gm->mySpawnerContainer->gemObjects) shown += gem->activeSelf() ? 1 : 0;
+            result.gemsShownOnGemLevel = shown;
+        }
+    }
+    result.levels = driver.completedLevels();
+    result.failure = driver.failure();
+    rt.engine().applicationPause(true);
+    return result;
+}
+
+int foldClips(int garment) {
+    return static_cast<int>(sharedAssets()->garments[static_cast<std::size_t>(garment)].folding.clips.size());
+}
+
+TEST(Autoplay, PlaysLevelsEndToEndAndTheStoreKeepsTheRun) {
+    const auto folder = testsupport::freshFolder("autoplay-run");
+
+    const LaunchResult first = launch(folder, 3, 2);
+    ASSERT_EQ(first.failure, "");
+    ASSERT_EQ(first.levels.size(), 2u);
+    EXPECT_EQ(first.levels[0].level, 1);
+    EXPECT_EQ(first.levels[1].level, 2);
+    EXPECT_EQ(first.levels[0].garments, 1);
+
+    // Jump ahead to the first three-garment level, as a returning player would be.
+    {
+        platform::Log quiet(false);
+        platform::Store store(folder, quiet);
+        store.setInt(game::keys::currentLevel, 4);
+        store.save();
+    }
+    const LaunchResult second = launch(folder, 4, 2);
+    ASSERT_EQ(second.failure, "");
+    ASSERT_EQ(second.levels.size(), 2u);
+    EXPECT_EQ(second.levels[0].level, 4);
+    EXPECT_EQ(second.levels[0].garments, 3);
+    EXPECT_EQ(second.levels[1].level, 5);
+    EXPECT_EQ(second.levels[1].garments, 1);
+    // Level 5 reveals 5 to 9 gems when it is set up.
+    EXPECT_GE(second.gemsShownOnGemLevel, 5);
+    EXPECT_LE(second.gemsShownOnGemLevel, 9);
+    for (const auto& l : second.levels) EXPECT_GT(l.runScore, 0) << "level " << l.level;
+
+    platform::Log quiet(false);
+    platform::Store store(folder, quiet);
+    EXPECT_EQ(store.getInt(game::keys::currentLevel, 0), 6);
+    EXPECT_EQ(store.getInt(game::keys::timesPlayed, 0), 2);
+    const int themes = static_cast<int>(sharedAssets()->themeLists.goodBallColors.size());
+    EXPECT_EQ(store.getInt(game::keys::bgColors, -1), 4 % themes);
+    // Four completions above 10 % each take 0.1 to 1.9 off the share.
+    const float share = store.getFloat(game::keys::percentage, 0.f);
+    EXPECT_LT(share, 99.9f - 4 * 0.1f + 1e-3f);
+    EXPECT_GT(share, 99.9f - 4 * 1.9f - 1e-3f);
+    // Coins come from the folding taps: 5 a tap, every tap but each garment's throw; a garment
+    // after the first of its level takes one more (paid) tap to show. Gems need the iron's
+    // contacts to be collected, which the game does not have yet.
+    const int expected =
+        5 * (foldClips(0) + foldClips(3) + foldClips(5) + (foldClips(16) + 1) + (foldClips(9) + 1) + foldClips(19));
+    EXPECT_EQ(store.getInt(game::keys::coins, 0), expected);
+    EXPECT_EQ(second.levels[1].coins, expected);
+}
+
+} // namespace

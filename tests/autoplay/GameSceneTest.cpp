@@ -1,0 +1,101 @@
+// The real game scene: it is built without a content problem, it is laid out for the portrait
+// screen, and broken content is named where the scene is built.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "GameContent.h"
+#include "platform/core/Log.h"
+#include "platform/render/Camera.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
+#include "play/Clothes.h"
+#include "play/ClothesController.h"
+#include "play/GameManager.h"
+#include "ui/UIManager.h"
+
+namespace {
+
+using namespace autoplaytest;
+using platform::Vec2;
+using platform::Vec3;
+
+std::string problemLines(const platform::CapturingLogSink& log) {
+    std::string out;
+    for (const auto& line : log.lines())
+        if (line.level != platform::LogLevel::Info) out += line.text + "\n";
+    return out;
+}
+
+TEST(GameScene, BootsIntoMainWithoutAProblemLine) {
+    platform::HeadlessRuntime rt{settingsIn(testsupport::freshFolder("scene-clean"), 3)};
+    platform::ScopedLogCapture log(rt.engine().log());
+    content::registerGameScenes(rt.engine(), sharedAssets());
+    ASSERT_TRUE(bootIntoMain(rt));
+    rt.runFor(1.f);
+    EXPECT_EQ(problemLines(log), "");
+    ASSERT_NE(game::GameManager::instance, nullptr);
+    EXPECT_EQ(game::GameManager::instance->CurrentLevel, 1);
+}
+
+TEST(GameScene, LaysTheLevelOutInsideThePortraitScreen) {
+    platform::HeadlessRuntime rt{settingsIn(testsupport::freshFolder("scene-layout"), 3)};
+    content::registerGameScenes(rt.engine(), sharedAssets());
+    ASSERT_TRUE(bootIntoMain(rt));
+    game::GameManager* gm = game::GameManager::instance;
+    ASSERT_NE(gm, nullptr);
+    ASSERT_NE(gm->myCam, nullptr);
+    const Vec2 screen{540.f, 960.f};
+
+    // Every catalogue garment lies on screen, below the progress row and above the bottom edge.
+    for (game::Clothes* c : gm->myClothesController->allClothes) {
+        const platform::Bounds box = c->object().getComponent<platform::MeshRenderer>()->worldBounds();
+        for (float x : {box.min().x, box.max().x})
+            for (float z : {box.min().z, box.max().z}) {
+                const Vec3 p = gm->myCam->worldToScreenPoint({x, box.center.y, z});
+                EXPECT_GT(p.z, 0.f) << c->object().name();
+                EXPECT_TRUE(p.x > 0.f && p.x < screen.x && p.y > 0.05f * screen.y && p.y < 0.82f * screen.y)
+                    << c->object().name() << " corner at " << p.x << ", " << p.y;
+            }
+    }
+    // The iron starts on screen and the board limits keep it there.
+    for (platform::Transform* limit : {gm->minPosition, gm->maxPosition, gm->minYPosition, gm->maxYPosition}) {
+        const Vec3 p = gm->myCam->worldToScreenPoint(limit->position());
+        EXPECT_TRUE(p.x >= 0.f && p.x <= screen.x && p.y >= 0.f && p.y <= screen.y) << limit->object().name();
+    }
+
+    // Once the camera has slid to the closet, the closet is in the middle of the view.
+    platform::Transform& cam = gm->myCam->transform();
+    const Vec3 home = cam.position();
+    cam.setPosition({-39.15f, home.y, home.z});
+    const Vec3 closet = gm->myCam->worldToScreenPoint(gm->closetOBJ->transform().position());
+    EXPECT_NEAR(closet.x, screen.x / 2.f, screen.x * 0.1f);
+    EXPECT_NEAR(closet.y, screen.y / 2.f, screen.y * 0.15f);
+    cam.setPosition(home);
+
+    // A press in the middle of the screen reaches the touch area, not a decoration.
+    platform::Graphic* hit = rt.engine().events().raycast(screen * 0.5f);
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->object().name(), "TouchArea");
+}
+
+TEST(GameScene, NamesBrokenContentWhereItIsBuilt) {
+    auto broken = std::make_shared<content::AssetLibrary>(*sharedAssets());
+    broken->garments.resize(20);
+    broken->gems.resize(5);
+    broken->levelObstacles.resize(8);
+    platform::HeadlessRuntime rt{settingsIn(testsupport::freshFolder("scene-broken"), 3)};
+    platform::ScopedLogCapture log(rt.engine().log());
+    content::registerGameScenes(rt.engine(), broken);
+    ASSERT_TRUE(bootIntoMain(rt));
+    EXPECT_TRUE(log.contains(platform::LogLevel::Error, "content: ClothesController.allClothes has 20 garments"))
+        << problemLines(log);
+    EXPECT_TRUE(log.contains(platform::LogLevel::Error, "content: GemSpawnerContainer.gemObjects has 5 entries"));
+    EXPECT_TRUE(
+        log.contains(platform::LogLevel::Error, "content: ObstacleManager.myLevelBasedObstacles has 8 entries"));
+}
+
+} // namespace
