@@ -61,8 +61,11 @@ TEST(DeformRequest, MovesVerticesExactlyAsThePlainLoop) {
         ws.build(base, boundsOf(base), 4, 50);
         std::vector<glm::vec3> plain = base;
         for (int i = 0; i < 40; ++i) {
-            const DeformRequest r = requestAt(ws, {coord(rng), 0.f, coord(rng)},
-                                              {speed(rng), speed(rng) * 2.f, speed(rng)}, i % 3 ? 1e30f : 0.4f, limit);
+            const glm::vec3 v{speed(rng), speed(rng) * 2.f, speed(rng)};
+            // No clamp, a clamp that bites, and a clamp of exactly the radius (the edge of the
+            // loop that leaves the clamp out).
+            const float clamp = i % 3 == 0 ? 0.4f : i % 3 == 1 ? 1e30f : glm::length(v);
+            const DeformRequest r = requestAt(ws, {coord(rng), 0.f, coord(rng)}, v, clamp, limit);
             ws.DoDeformationOnThread(r);
             reference::DoDeformation(ws.chunks(), plain, r);
         }

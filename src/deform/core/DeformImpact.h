@@ -32,18 +32,19 @@ struct DeformImpact {
 
 /// `whether ? a : b`, as a bit blend. GCC 12 turns a select feeding a store back into a
 /// conditional store and then cannot vectorise without masked stores; a blend it can.
-inline float pick(bool whether, float a, float b) {
+[[gnu::always_inline]] inline float pick(bool whether, float a, float b) {
     const std::uint32_t mask = 0u - static_cast<std::uint32_t>(whether);
     return std::bit_cast<float>((std::bit_cast<std::uint32_t>(a) & mask) | (std::bit_cast<std::uint32_t>(b) & ~mask));
 }
 
-inline float clampTo(float value, float lo, float hi) {
+[[gnu::always_inline]] inline float clampTo(float value, float lo, float hi) {
     const float up = pick(value < lo, lo, value);
     return pick(hi < up, hi, up);
 }
 
 /// Where the impact would move the vertex (x, y, z), and whether it is within reach at all.
-inline bool pushedPosition(float x, float y, float z, const DeformImpact& im, float& nx, float& ny, float& nz) {
+[[gnu::always_inline]] inline bool pushedPosition(float x, float y, float z, const DeformImpact& im, float& nx,
+                                                  float& ny, float& nz) {
     const float dx = x - im.point.x;
     const float dy = y - im.point.y;
     const float dz = z - im.point.z;
@@ -63,7 +64,7 @@ inline bool pushedPosition(float x, float y, float z, const DeformImpact& im, fl
 }
 
 /// Applies the impact to one vertex in place. Branch-free so loops over it vectorise.
-inline void pushVertex(float& x, float& y, float& z, const DeformImpact& im) {
+[[gnu::always_inline]] inline void pushVertex(float& x, float& y, float& z, const DeformImpact& im) {
     float nx, ny, nz;
     const bool inside = pushedPosition(x, y, z, im, nx, ny, nz);
     x = pick(inside, nx, x);
@@ -72,8 +73,8 @@ inline void pushVertex(float& x, float& y, float& z, const DeformImpact& im) {
 }
 
 /// As above, and a pushed vertex is kept inside [lo, hi].
-inline void pushVertexInBox(float& x, float& y, float& z, const DeformImpact& im, const glm::vec3& lo,
-                            const glm::vec3& hi) {
+[[gnu::always_inline]] inline void pushVertexInBox(float& x, float& y, float& z, const DeformImpact& im,
+                                                   const glm::vec3& lo, const glm::vec3& hi) {
     float nx, ny, nz;
     const bool inside = pushedPosition(x, y, z, im, nx, ny, nz);
     x = pick(inside, clampTo(nx, lo.x, hi.x), x);
