@@ -62,9 +62,10 @@ TEST(DeformRequest, MovesVerticesExactlyAsThePlainLoop) {
         std::vector<glm::vec3> plain = base;
         for (int i = 0; i < 40; ++i) {
             const glm::vec3 v{speed(rng), speed(rng) * 2.f, speed(rng)};
-            // No clamp, a clamp that bites, and a clamp of exactly the radius (the edge of the
-            // loop that leaves the clamp out).
-            const float clamp = i % 3 == 0 ? 0.4f : i % 3 == 1 ? 1e30f : glm::length(v);
+            // A clamp that bites, none, exactly the radius (the edge of the loop that leaves the
+            // clamp out) and a negative one (pushes reversed and lengthened).
+            const float clamps[] = {0.4f, 1e30f, glm::length(v), -0.5f};
+            const float clamp = clamps[i % 4];
             const DeformRequest r = requestAt(ws, {coord(rng), 0.f, coord(rng)}, v, clamp, limit);
             ws.DoDeformationOnThread(r);
             reference::DoDeformation(ws.chunks(), plain, r);

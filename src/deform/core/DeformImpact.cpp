@@ -1,5 +1,8 @@
 #include "deform/core/DeformImpact.h"
 
+#include <algorithm>
+#include <limits>
+
 // x86-64 builds carry a second copy of the push loops for AVX2 processors (see below).
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define WF_DEFORM_WIDE_LOOPS 1
@@ -104,17 +107,70 @@ void box1(float* x, float* y, float* z, std::size_t n, const DeformImpact& im, c
 }
 #endif
 
+// Eight lanes of minimum and maximum, so the loop vectorises without reassociating anything:
+// each lane sees its own vertices in order, and `v < m ? v : m` leaves NaN out as minps does.
+[[gnu::always_inline]] inline void boundsLoop(const float* __restrict x, const float* __restrict y,
+                                              const float* __restrict z, std::size_t count, glm::vec3& lo,
+                                              glm::vec3& hi) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    float minX[8], minY[8], minZ[8], maxX[8], maxY[8], maxZ[8];
+    for (int l = 0; l < 8; ++l) {
+        minX[l] = minY[l] = minZ[l] = inf;
+        maxX[l] = maxY[l] = maxZ[l] = -inf;
+    }
+    for (std::size_t i = 0; i < count; i += 8) {
+        for (int l = 0; l < 8; ++l) {
+            const float vx = x[i + static_cast<std::size_t>(l)];
+            const float vy = y[i + static_cast<std::size_t>(l)];
+            const float vz = z[i + static_cast<std::size_t>(l)];
+            minX[l] = vx < minX[l] ? vx : minX[l];
+            minY[l] = vy < minY[l] ? vy : minY[l];
+            minZ[l] = vz < minZ[l] ? vz : minZ[l];
+            maxX[l] = vx > maxX[l] ? vx : maxX[l];
+            maxY[l] = vy > maxY[l] ? vy : maxY[l];
+            maxZ[l] = vz > maxZ[l] ? vz : maxZ[l];
+        }
+    }
+    // Folded in locals: `lo` and `hi` may be anywhere, and storing to them every step would
+    // chain each step to the last store.
+    float lx = inf, ly = inf, lz = inf, hx = -inf, hy = -inf, hz = -inf;
+    for (int l = 0; l < 8; ++l) {
+        lx = std::min(lx, minX[l]);
+        ly = std::min(ly, minY[l]);
+        lz = std::min(lz, minZ[l]);
+        hx = std::max(hx, maxX[l]);
+        hy = std::max(hy, maxY[l]);
+        hz = std::max(hz, maxZ[l]);
+    }
+    lo = {lx, ly, lz};
+    hi = {hx, hy, hz};
+}
+
+using BoundsFn = void (*)(const float*, const float*, const float*, std::size_t, glm::vec3&, glm::vec3&);
+
+void bounds(const float* x, const float* y, const float* z, std::size_t n, glm::vec3& lo, glm::vec3& hi) {
+    boundsLoop(x, y, z, n, lo, hi);
+}
+
+#if WF_DEFORM_WIDE_LOOPS
+[[gnu::target("avx2")]] void wideBounds(const float* x, const float* y, const float* z, std::size_t n, glm::vec3& lo,
+                                        glm::vec3& hi) {
+    boundsLoop(x, y, z, n, lo, hi);
+}
+#endif
+
 struct Loops {
     RunFn run[2];
     BoxRunFn box[2];
+    BoundsFn bounds;
 };
 
 const Loops& loops() {
     static const Loops chosen = [] {
 #if WF_DEFORM_WIDE_LOOPS
-        if (__builtin_cpu_supports("avx2")) return Loops{{wideRun0, wideRun1}, {wideBox0, wideBox1}};
+        if (__builtin_cpu_supports("avx2")) return Loops{{wideRun0, wideRun1}, {wideBox0, wideBox1}, wideBounds};
 #endif
-        return Loops{{run0, run1}, {box0, box1}};
+        return Loops{{run0, run1}, {box0, box1}, bounds};
     }();
     return chosen;
 }
@@ -128,6 +184,10 @@ void pushRun(float* x, float* y, float* z, std::size_t count, const DeformImpact
 void pushRunInBox(float* x, float* y, float* z, std::size_t count, const DeformImpact& impact, const glm::vec3& lo,
                   const glm::vec3& hi) {
     loops().box[clampCanBite(impact)](x, y, z, count, impact, lo, hi);
+}
+
+void boundsOfRun(const float* x, const float* y, const float* z, std::size_t count, glm::vec3& lo, glm::vec3& hi) {
+    loops().bounds(x, y, z, count, lo, hi);
 }
 
 } // namespace game

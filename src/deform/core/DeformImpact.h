@@ -82,6 +82,24 @@ struct DeformImpact {
     z = pick(inside, clampTo(nz, lo.z, hi.z), z);
 }
 
+/// The smallest box holding the run's vertices, NaN coordinates left out (a run of nothing
+/// else gives lo = +inf, hi = -inf). `count` must be a multiple of 8.
+void boundsOfRun(const float* x, const float* y, const float* z, std::size_t count, glm::vec3& lo, glm::vec3& hi);
+
+/// A lower bound of the distance the push computes from `point` to any vertex inside [lo, hi],
+/// rounded the same way, so `reachFloor(...) >= radius` proves that no vertex there is within
+/// reach. NaN anywhere gives a bound that proves nothing.
+inline float reachFloor(const glm::vec3& point, const glm::vec3& lo, const glm::vec3& hi) {
+    float g[3];
+    for (int k = 0; k < 3; ++k) {
+        // For x in [lo, hi]: |x - p| >= lo - p and >= p - hi, and rounding keeps both orders.
+        g[k] = 0.f;
+        if (lo[k] - point[k] > g[k]) g[k] = lo[k] - point[k];
+        if (point[k] - hi[k] > g[k]) g[k] = point[k] - hi[k];
+    }
+    return std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
+}
+
 /// Applies the impact to `count` vertices stored as separate x, y and z arrays.
 void pushRun(float* x, float* y, float* z, std::size_t count, const DeformImpact& impact);
 /// Applies the impact to a run, keeping every pushed vertex inside [lo, hi].

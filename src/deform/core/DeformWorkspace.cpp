@@ -111,6 +111,11 @@ void DeformWorkspace::build(std::span<const glm::vec3> currentVertices, const De
         levels.push_back(std::move(above));
     }
 
+    std::vector<Span> live(built.size());
+    for (std::size_t c = 0; c < built.size(); ++c)
+        boundsOfRun(x.data() + begins[c], y.data() + begins[c], z.data() + begins[c], begins[c + 1] - begins[c],
+                    live[c].lo, live[c].hi);
+
     chunkList = std::move(built);
     runBegin = std::move(begins);
     slotVertex = std::move(slots);
@@ -122,6 +127,7 @@ void DeformWorkspace::build(std::span<const glm::vec3> currentVertices, const De
         xs = std::move(x);
         ys = std::move(y);
         zs = std::move(z);
+        liveBoxes = std::move(live);
     }
     isReady.store(true, std::memory_order_release);
 }
@@ -130,13 +136,20 @@ void DeformWorkspace::collect(std::size_t level, std::size_t node, const Span& q
                               std::vector<std::uint64_t>& hits) const {
     const Span& box = boxLevels[level][node];
     if (!overlaps(box.lo, box.hi, query.lo, query.hi)) return;
-    if (level == 0) {
-        const std::size_t c = static_cast<std::size_t>(searchOrder[node]);
-        hits[c / 64] |= std::uint64_t{1} << (c % 64);
+    const std::size_t first = node * fanOut;
+    const std::size_t last = std::min(boxLevels[level - 1].size(), first + fanOut);
+    if (level > 1) {
+        for (std::size_t child = first; child < last; ++child) collect(level - 1, child, query, hits);
         return;
     }
-    const std::size_t last = std::min(boxLevels[level - 1].size(), (node + 1) * fanOut);
-    for (std::size_t child = node * fanOut; child < last; ++child) collect(level - 1, child, query, hits);
+    // The chunk boxes themselves: whether each one is hit is as good as random to the branch
+    // predictor, so the bit is set without a branch.
+    const std::vector<Span>& leaves = boxLevels[0];
+    for (std::size_t leaf = first; leaf < last; ++leaf) {
+        const std::uint64_t hit = overlaps(leaves[leaf].lo, leaves[leaf].hi, query.lo, query.hi) ? 1u : 0u;
+        const std::size_t c = static_cast<std::size_t>(searchOrder[leaf]);
+        hits[c / 64] |= hit << (c % 64);
+    }
 }
 
 std::vector<int> DeformWorkspace::chunksNear(const DeformBox& impactBox) const {
@@ -145,7 +158,15 @@ std::vector<int> DeformWorkspace::chunksNear(const DeformBox& impactBox) const {
     const Span query{impactBox.min(), impactBox.max()};
     std::vector<std::uint64_t> hits((chunkList.size() + 63) / 64, 0);
     const std::size_t top = boxLevels.size() - 1;
-    for (std::size_t node = 0; node < boxLevels[top].size(); ++node) collect(top, node, query, hits);
+    if (top == 0) { // a few chunks: no hierarchy above them
+        for (std::size_t leaf = 0; leaf < boxLevels[0].size(); ++leaf)
+            if (overlaps(boxLevels[0][leaf].lo, boxLevels[0][leaf].hi, query.lo, query.hi)) {
+                const std::size_t c = static_cast<std::size_t>(searchOrder[leaf]);
+                hits[c / 64] |= std::uint64_t{1} << (c % 64);
+            }
+    } else {
+        for (std::size_t node = 0; node < boxLevels[top].size(); ++node) collect(top, node, query, hits);
+    }
     for (std::size_t w = 0; w < hits.size(); ++w)
         for (std::uint64_t bits = hits[w]; bits != 0; bits &= bits - 1)
             out.push_back(static_cast<int>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
@@ -159,20 +180,61 @@ void DeformWorkspace::DoDeformationOnThread(const DeformRequest& request) {
     if (!ready() || !(impact.radius > 0.f)) return;
     // Everything that does not read the working positions is worked out before the lock, so the
     // lock covers the push loop and little else.
-    for (int position : request.inRangeChunkIndexes) {
+    // After a push the chunk's box grows by |v| per axis instead of being measured again: a push
+    // within reach is never longer than v on any axis (|u_i| <= |v_i|, and a clamp of 0 or more
+    // only shortens it), and rounding x + u keeps that order; with the chunk limit a vertex may
+    // also land on the chunk's box. A negative clamp reverses and lengthens pushes, so then the
+    // box is measured.
+    const glm::vec3 reach = glm::abs(impact.velocity);
+    const bool exactBoundsAfterPush = impact.clampLength < 0.f;
+    const std::vector<int>& chunksToVisit = request.inRangeChunkIndexes;
+    for (std::size_t i = 0; i < chunksToVisit.size(); ++i) {
+        const int position = chunksToVisit[i];
         if (position < 0 || static_cast<std::size_t>(position) >= chunkList.size()) continue;
         const std::size_t c = static_cast<std::size_t>(position);
         const std::size_t begin = runBegin[c];
         const std::size_t count = runBegin[c + 1] - begin; // padding included: it never moves
         const Span& box = chunkBoxes[c];
+        prefetchRun(chunksToVisit, i + 1);
         acquire(lock);
         std::lock_guard<std::mutex> guard(lock, std::adopt_lock);
         if (currentGeneration.load(std::memory_order_relaxed) != request.generation) return;
-        if (request.limitDeformationToChunks)
-            pushRunInBox(xs.data() + begin, ys.data() + begin, zs.data() + begin, count, impact, box.lo, box.hi);
-        else
-            pushRun(xs.data() + begin, ys.data() + begin, zs.data() + begin, count, impact);
+        // A chunk whose vertices are all out of reach would come out unchanged: one box test
+        // instead of reading every vertex. The live box holds every vertex of the chunk as it is
+        // now (measured at the build and at a reset, grown after each push).
+        Span& live = liveBoxes[c];
+        if (!(reachFloor(impact.point, live.lo, live.hi) >= impact.radius)) {
+            float* x = xs.data() + begin;
+            float* y = ys.data() + begin;
+            float* z = zs.data() + begin;
+            if (request.limitDeformationToChunks)
+                pushRunInBox(x, y, z, count, impact, box.lo, box.hi);
+            else
+                pushRun(x, y, z, count, impact);
+            if (exactBoundsAfterPush) {
+                boundsOfRun(x, y, z, count, live.lo, live.hi);
+            } else {
+                live.lo -= reach;
+                live.hi += reach;
+                if (request.limitDeformationToChunks) {
+                    live.lo = glm::min(live.lo, box.lo);
+                    live.hi = glm::max(live.hi, box.hi);
+                }
+            }
+        }
         changedMesh = true;
+    }
+}
+
+void DeformWorkspace::prefetchRun(const std::vector<int>& positions, std::size_t i) const {
+    // Only addresses are formed here; the positions themselves are read under the lock.
+    if (i >= positions.size() || positions[i] < 0 || static_cast<std::size_t>(positions[i]) >= chunkList.size()) return;
+    const std::size_t c = static_cast<std::size_t>(positions[i]);
+    constexpr std::size_t perLine = 64 / sizeof(float);
+    for (std::size_t s = runBegin[c]; s < runBegin[c + 1]; s += perLine) {
+        __builtin_prefetch(xs.data() + s, 1);
+        __builtin_prefetch(ys.data() + s, 1);
+        __builtin_prefetch(zs.data() + s, 1);
     }
 }
 
@@ -199,6 +261,9 @@ void DeformWorkspace::reset(std::span<const glm::vec3> basePositions) {
         ys[s] = basePositions[v].y;
         zs[s] = basePositions[v].z;
     }
+    for (std::size_t c = 0; c < liveBoxes.size(); ++c)
+        boundsOfRun(xs.data() + runBegin[c], ys.data() + runBegin[c], zs.data() + runBegin[c],
+                    runBegin[c + 1] - runBegin[c], liveBoxes[c].lo, liveBoxes[c].hi);
 }
 
 void DeformWorkspace::cancelRequests() {

@@ -80,6 +80,8 @@ private:
         glm::vec3 lo, hi;
     };
     void collect(std::size_t level, std::size_t node, const Span& query, std::vector<std::uint64_t>& hits) const;
+    /// Asks the cache for the run of the chunk at `positions[i]`, while the current one is pushed.
+    void prefetchRun(const std::vector<int>& positions, std::size_t i) const;
 
     /// Vertices per run of the push loops at their widest; chunk runs are padded to it.
     static constexpr std::size_t laneWidth = 8;
@@ -96,6 +98,7 @@ private:
     // Guarded by `lock`.
     mutable std::mutex lock;
     std::vector<float> xs, ys, zs;
+    std::vector<Span> liveBoxes; // per chunk: a box holding its working positions as they are now
     bool changedMesh = false;
     std::atomic<std::uint64_t> currentGeneration{0}; // written under the lock, read anywhere
 };
