@@ -5,6 +5,14 @@
 #include <cstring>
 #include <memory>
 
+// The split's partition loop keeps an item in one SSE register where there is SSE.
+#if defined(__SSE2__)
+#include <immintrin.h>
+#define WF_SPLIT_SSE 1
+#else
+#define WF_SPLIT_SSE 0
+#endif
+
 namespace game {
 
 namespace {
@@ -14,6 +22,7 @@ struct Item {
     float x, y, z;
     std::int32_t index;
 };
+static_assert(sizeof(Item) == 4 * sizeof(float), "an item is one 128-bit register");
 
 // A finished chunk: its box and its run of items.
 struct Leaf {
@@ -63,6 +72,24 @@ public:
         std::size_t countA = 0;
         std::size_t countB = 0;
         // Branch-free: which half a vertex falls in is a coin toss to the branch predictor.
+#if WF_SPLIT_SSE
+        // One item is one register: the six face tests are two compares, and each copy one
+        // store. NaN fails every compare, as in the scalar test.
+        const __m128 low = _mm_setr_ps(lo.x, lo.y, lo.z, 0.f);
+        const __m128 high = _mm_setr_ps(hi.x, hi.y, hi.z, 0.f);
+        Item* store = scratch.get();
+        for (std::size_t i = 0; i < count; ++i) {
+            const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + i));
+            const __m128 it = _mm_castsi128_ps(bits);
+            const int faces = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(it, low), _mm_cmple_ps(it, high)));
+            const bool inA = (faces & 7) == 7; // the index's lane is not a coordinate
+            // Never overtakes i, so compacting in place is safe.
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(run + countA), bits);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(store + countB), bits);
+            countA += inA;
+            countB += !inA;
+        }
+#else
         for (std::size_t i = 0; i < count; ++i) {
             const Item it = run[i];
             const bool inA =
@@ -72,6 +99,7 @@ public:
             countA += inA;
             countB += !inA;
         }
+#endif
         if (countB > 0) std::memcpy(run + countA, scratch.get(), countB * sizeof(Item));
 
         const bool splitA = overFull(countA, maxVerts) && depth + 1 < maxSplitDepth;
@@ -98,7 +126,7 @@ public:
     AxisRun(const float* centres, int n, float half, float cell)
         : centres(centres), n(n), half(half), top(centres[0] + half), perCell(cell > 0.f ? 1.f / cell : 0.f) {}
 
-    int firstHolding(float p) const {
+    [[gnu::always_inline]] int firstHolding(float p) const {
         const float guess = (top - p) * perCell;
         int i = guess > 0.f ? (guess < static_cast<float>(n - 1) ? static_cast<int>(guess) : n - 1) : 0;
         while (i > 0 && centres[i - 1] - half <= p) --i;
@@ -181,7 +209,22 @@ std::vector<DeformChunk> ChunkSetUp(DeformBox meshBounds, std::span<const glm::v
     for (std::size_t row = 0; row < nn * nn; ++row) alongZ.emplace_back(cz.data() + row * nn, n, half.z, cell.z);
     for (std::size_t v = 0; v < vertexCount; ++v) {
         const glm::vec3 q = currentVertices[v];
-        for (int i = alongX.firstHolding(q.x); i < n && alongX.holds(i, q.x) && cellOf[v] == none; ++i) {
+        // Nearly always the first layer holding the vertex has a row holding it that has a cell
+        // holding it; only then is it settled at once. Otherwise the search below goes on.
+        const int firstLayer = alongX.firstHolding(q.x);
+        if (firstLayer < n) {
+            const std::size_t rows = static_cast<std::size_t>(firstLayer) * nn;
+            const int j = alongY[static_cast<std::size_t>(firstLayer)].firstHolding(q.y);
+            if (j < n) {
+                const std::size_t row = rows + static_cast<std::size_t>(j);
+                const int k = alongZ[row].firstHolding(q.z);
+                if (k < n) {
+                    cellOf[v] = static_cast<std::uint32_t>(row * nn + static_cast<std::size_t>(k));
+                    continue;
+                }
+            }
+        }
+        for (int i = firstLayer; i < n && alongX.holds(i, q.x) && cellOf[v] == none; ++i) {
             const std::size_t rows = static_cast<std::size_t>(i) * nn;
             const AxisRun& layer = alongY[static_cast<std::size_t>(i)];
             for (int j = layer.firstHolding(q.y); j < n && layer.holds(j, q.y); ++j) {
