@@ -37,13 +37,19 @@ std::uint32_t mortonCode(const glm::vec3& p, const glm::vec3& lo, const glm::vec
 
 // A request holds the vertex lock for one chunk: well under a microsecond. A waiter that goes to
 // sleep at once pays a wake-up of several microseconds for every chunk, which is what made more
-// workers slower than one; trying for about one chunk's time first avoids most of those.
+// workers slower than one. Trying again at once is little better: the lock then changes cores
+// on every chunk. So a waiter tries with growing pauses (leaving the holder time to take its
+// next chunk while its data is still in cache) for a few microseconds, then sleeps.
 void acquire(std::mutex& m) {
-    for (int attempt = 0; attempt < 100; ++attempt) {
+    int pauses = 1;
+    for (int attempt = 0; attempt < 16; ++attempt) {
         if (m.try_lock()) return;
+        for (int i = 0; i < pauses; ++i) {
 #if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
+            __builtin_ia32_pause();
 #endif
+        }
+        pauses = std::min(pauses * 2, 256);
     }
     m.lock();
 }

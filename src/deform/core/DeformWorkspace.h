@@ -10,8 +10,9 @@
 //   them without locking, from any thread.
 // - The working positions, `changedMesh` and the generation are guarded by one mutex. A
 //   request holds it for one chunk at a time, from reading each vertex to writing it back and
-//   raising the flag, and stops as soon as it sees that the generation moved on. The upload
-//   copies under the lock.
+//   raising the flag, and stops as soon as it sees that the generation moved on. A chunk whose
+//   vertices are provably all out of reach (a box kept with them, under the same lock) is
+//   passed over after one test. The upload copies under the lock.
 // - Positions are stored per chunk, contiguously, one array per axis, in chunk order, so a
 //   request reads only the memory of the chunks it visits; `takeChanges` scatters them back
 //   to the mesh's vertex order. Each chunk's run is padded to whole vector widths.
