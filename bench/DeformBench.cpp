@@ -17,6 +17,10 @@
 
 #include <nanoflann.hpp>
 
+#ifdef __linux__
+#include <sched.h>
+#endif
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -231,6 +235,16 @@ void impacts() {
     }
 }
 
+// The cores this process may run on (taskset narrows them), not every core of the machine.
+int usableCores() {
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
+    return static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+}
+
 void threading() {
     std::printf("== requests per second on the worker pool (1M vertices, 1%% radius, random points)\n");
     const std::vector<glm::vec3> base = foldedSheet(1000000);
@@ -245,7 +259,7 @@ void threading() {
         q._relativeVelocity = {0.f, r * (rng() % 2 ? 1.f : -1.f), 0.f};
         q.inRangeChunkIndexes = ws.chunksNear({q._deformPoint, glm::vec3(2.1f * r)});
     }
-    const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+    const int cores = usableCores();
     double single = 0.0;
     for (int threads = 1;; threads = std::min(threads * 2, cores)) {
         game::DeformWorkerPool pool(threads);
@@ -264,7 +278,9 @@ void threading() {
         std::printf("%3d threads: %9.0f requests/s (%.2fx one thread)\n", threads, perSecond, perSecond / single);
         if (threads == cores) break;
     }
-    std::printf("   (every request takes the one vertex lock per chunk, so workers mostly queue on it)\n");
+    std::printf("   (%d usable cores; every request takes the one vertex lock per chunk and does nearly all\n"
+                "    its work under it, so more workers cannot run more requests, only queue)\n",
+                cores);
 }
 
 } // namespace

@@ -108,10 +108,10 @@ public:
     const std::shared_ptr<platform::Mesh>& deformingMesh() const { return ownMesh; }
     /// Start found no mesh holder; the deformer does nothing.
     bool removed() const { return isRemoved; }
-    /// Worker threads a deformer with `UseRuntimeThreading` starts: one. Every request takes
-    /// the one vertex lock per chunk, and the benchmark shows a second worker only queueing on
-    /// it (fewer requests per second, not more); the one worker still takes the vertex work off
-    /// the main thread.
+    /// Worker threads a deformer with `UseRuntimeThreading` starts: one. Every request does
+    /// nearly all its work under the one vertex lock, held per chunk, and the benchmark shows a
+    /// second worker adding next to nothing; the one worker still takes the vertex work off the
+    /// main thread.
     static int requestWorkerCount();
 
 private:

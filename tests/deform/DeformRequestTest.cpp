@@ -61,8 +61,12 @@ TEST(DeformRequest, MovesVerticesExactlyAsThePlainLoop) {
         ws.build(base, boundsOf(base), 4, 50);
         std::vector<glm::vec3> plain = base;
         for (int i = 0; i < 40; ++i) {
-            const DeformRequest r = requestAt(ws, {coord(rng), 0.f, coord(rng)},
-                                              {speed(rng), speed(rng) * 2.f, speed(rng)}, i % 3 ? 1e30f : 0.4f, limit);
+            const glm::vec3 v{speed(rng), speed(rng) * 2.f, speed(rng)};
+            // A clamp that bites, none, exactly the radius (the edge of the loop that leaves the
+            // clamp out) and a negative one (pushes reversed and lengthened).
+            const float clamps[] = {0.4f, 1e30f, glm::length(v), -0.5f};
+            const float clamp = clamps[i % 4];
+            const DeformRequest r = requestAt(ws, {coord(rng), 0.f, coord(rng)}, v, clamp, limit);
             ws.DoDeformationOnThread(r);
             reference::DoDeformation(ws.chunks(), plain, r);
         }

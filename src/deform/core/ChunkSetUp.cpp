@@ -3,6 +3,15 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <memory>
+
+// The split's partition loop keeps an item in one SSE register where there is SSE.
+#if defined(__SSE2__)
+#include <immintrin.h>
+#define WF_SPLIT_SSE 1
+#else
+#define WF_SPLIT_SSE 0
+#endif
 
 namespace game {
 
@@ -13,6 +22,7 @@ struct Item {
     float x, y, z;
     std::int32_t index;
 };
+static_assert(sizeof(Item) == 4 * sizeof(float), "an item is one 128-bit register");
 
 // A finished chunk: its box and its run of items.
 struct Leaf {
@@ -48,7 +58,9 @@ Halves halvesOf(const DeformBox& box) {
 
 class Splitter {
 public:
-    Splitter(std::vector<Item>& items, int maxVerts) : items(items), scratch(items.size()), maxVerts(maxVerts) {}
+    // `largestRun`: the most items any run given to `split` holds (the scratch never needs more).
+    Splitter(Item* items, std::size_t largestRun, int maxVerts)
+        : items(items), scratch(new Item[largestRun]), maxVerts(maxVerts) {}
 
     // Appends the pieces of the over-full run [begin, begin + count) in the order the
     // recursive definition gives: kept halves first (A, then B), then A's pieces, then B's.
@@ -56,10 +68,28 @@ public:
         const Halves h = halvesOf(box);
         const glm::vec3 lo = h.a.min();
         const glm::vec3 hi = h.a.max();
-        Item* run = items.data() + begin;
+        Item* run = items + begin;
         std::size_t countA = 0;
         std::size_t countB = 0;
         // Branch-free: which half a vertex falls in is a coin toss to the branch predictor.
+#if WF_SPLIT_SSE
+        // One item is one register: the six face tests are two compares, and each copy one
+        // store. NaN fails every compare, as in the scalar test.
+        const __m128 low = _mm_setr_ps(lo.x, lo.y, lo.z, 0.f);
+        const __m128 high = _mm_setr_ps(hi.x, hi.y, hi.z, 0.f);
+        Item* store = scratch.get();
+        for (std::size_t i = 0; i < count; ++i) {
+            const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + i));
+            const __m128 it = _mm_castsi128_ps(bits);
+            const int faces = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(it, low), _mm_cmple_ps(it, high)));
+            const bool inA = (faces & 7) == 7; // the index's lane is not a coordinate
+            // Never overtakes i, so compacting in place is safe.
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(run + countA), bits);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(store + countB), bits);
+            countA += inA;
+            countB += !inA;
+        }
+#else
         for (std::size_t i = 0; i < count; ++i) {
             const Item it = run[i];
             const bool inA =
@@ -69,7 +99,8 @@ public:
             countA += inA;
             countB += !inA;
         }
-        if (countB > 0) std::memcpy(run + countA, scratch.data(), countB * sizeof(Item));
+#endif
+        if (countB > 0) std::memcpy(run + countA, scratch.get(), countB * sizeof(Item));
 
         const bool splitA = overFull(countA, maxVerts) && depth + 1 < maxSplitDepth;
         const bool splitB = overFull(countB, maxVerts) && depth + 1 < maxSplitDepth;
@@ -80,8 +111,8 @@ public:
     }
 
 private:
-    std::vector<Item>& items;
-    std::vector<Item> scratch;
+    Item* items;
+    std::unique_ptr<Item[]> scratch; // not value-initialised: every slot is written before it is read
     int maxVerts;
 };
 
@@ -95,7 +126,7 @@ public:
     AxisRun(const float* centres, int n, float half, float cell)
         : centres(centres), n(n), half(half), top(centres[0] + half), perCell(cell > 0.f ? 1.f / cell : 0.f) {}
 
-    int firstHolding(float p) const {
+    [[gnu::always_inline]] int firstHolding(float p) const {
         const float guess = (top - p) * perCell;
         int i = guess > 0.f ? (guess < static_cast<float>(n - 1) ? static_cast<int>(guess) : n - 1) : 0;
         while (i > 0 && centres[i - 1] - half <= p) --i;
@@ -110,12 +141,12 @@ private:
     float half, top, perCell;
 };
 
-std::vector<DeformChunk> toChunks(const std::vector<Leaf>& leaves, const std::vector<Item>& items) {
+std::vector<DeformChunk> toChunks(const std::vector<Leaf>& leaves, const Item* items) {
     std::vector<DeformChunk> chunks(leaves.size());
     for (std::size_t c = 0; c < leaves.size(); ++c) {
         chunks[c].chunkBounds = leaves[c].box;
         chunks[c].vertexIndexes.resize(leaves[c].count);
-        const Item* run = items.data() + leaves[c].begin;
+        const Item* run = items + leaves[c].begin;
         for (std::size_t i = 0; i < leaves[c].count; ++i) chunks[c].vertexIndexes[i] = run[i].index;
     }
     return chunks;
@@ -171,14 +202,34 @@ std::vector<DeformChunk> ChunkSetUp(DeformBox meshBounds, std::span<const glm::v
     constexpr std::uint32_t none = UINT32_MAX;
     std::vector<std::uint32_t> cellOf(vertexCount, none);
     const AxisRun alongX(cx.data(), n, half.x, cell.x);
+    std::vector<AxisRun> alongY, alongZ; // per layer, per row: made once, not per vertex
+    alongY.reserve(nn);
+    alongZ.reserve(nn * nn);
+    for (std::size_t i = 0; i < nn; ++i) alongY.emplace_back(cy.data() + i * nn, n, half.y, cell.y);
+    for (std::size_t row = 0; row < nn * nn; ++row) alongZ.emplace_back(cz.data() + row * nn, n, half.z, cell.z);
     for (std::size_t v = 0; v < vertexCount; ++v) {
         const glm::vec3 q = currentVertices[v];
-        for (int i = alongX.firstHolding(q.x); i < n && alongX.holds(i, q.x) && cellOf[v] == none; ++i) {
+        // Nearly always the first layer holding the vertex has a row holding it that has a cell
+        // holding it; only then is it settled at once. Otherwise the search below goes on.
+        const int firstLayer = alongX.firstHolding(q.x);
+        if (firstLayer < n) {
+            const std::size_t rows = static_cast<std::size_t>(firstLayer) * nn;
+            const int j = alongY[static_cast<std::size_t>(firstLayer)].firstHolding(q.y);
+            if (j < n) {
+                const std::size_t row = rows + static_cast<std::size_t>(j);
+                const int k = alongZ[row].firstHolding(q.z);
+                if (k < n) {
+                    cellOf[v] = static_cast<std::uint32_t>(row * nn + static_cast<std::size_t>(k));
+                    continue;
+                }
+            }
+        }
+        for (int i = firstLayer; i < n && alongX.holds(i, q.x) && cellOf[v] == none; ++i) {
             const std::size_t rows = static_cast<std::size_t>(i) * nn;
-            const AxisRun alongY(cy.data() + rows, n, half.y, cell.y);
-            for (int j = alongY.firstHolding(q.y); j < n && alongY.holds(j, q.y); ++j) {
+            const AxisRun& layer = alongY[static_cast<std::size_t>(i)];
+            for (int j = layer.firstHolding(q.y); j < n && layer.holds(j, q.y); ++j) {
                 const std::size_t cells = (rows + static_cast<std::size_t>(j)) * nn;
-                const int k = AxisRun(cz.data() + cells, n, half.z, cell.z).firstHolding(q.z);
+                const int k = alongZ[rows + static_cast<std::size_t>(j)].firstHolding(q.z);
                 if (k < n) {
                     cellOf[v] = static_cast<std::uint32_t>(cells + static_cast<std::size_t>(k));
                     break;
@@ -192,7 +243,11 @@ std::vector<DeformChunk> ChunkSetUp(DeformBox meshBounds, std::span<const glm::v
     for (std::uint32_t c : cellOf)
         if (c != none) ++start[c + 1];
     for (std::size_t c = 0; c + 1 < start.size(); ++c) start[c + 1] += start[c];
-    std::vector<Item> items(start.back());
+    // Uninitialised on purpose: the sort writes every item, and zeroing 16 bytes a vertex first
+    // (with a scratch as large) took most of the sort's time at a million vertices.
+    std::unique_ptr<Item[]> items(new Item[start.back()]);
+    std::size_t largestCell = 0;
+    for (std::size_t c = 0; c + 1 < start.size(); ++c) largestCell = std::max(largestCell, start[c + 1] - start[c]);
     {
         std::vector<std::size_t> next(start.begin(), start.end() - 1);
         for (std::size_t v = 0; v < vertexCount; ++v) {
@@ -205,7 +260,7 @@ std::vector<DeformChunk> ChunkSetUp(DeformBox meshBounds, std::span<const glm::v
 
     std::vector<Leaf> kept;
     std::vector<Leaf> pieces;
-    Splitter splitter(items, maxVertsPerChunk);
+    Splitter splitter(items.get(), largestCell, maxVertsPerChunk);
     for (std::size_t i = 0; i < nn; ++i) {
         for (std::size_t j = 0; j < nn; ++j) {
             for (std::size_t k = 0; k < nn; ++k) {
@@ -221,7 +276,7 @@ std::vector<DeformChunk> ChunkSetUp(DeformBox meshBounds, std::span<const glm::v
         }
     }
     kept.insert(kept.end(), pieces.begin(), pieces.end());
-    return toChunks(kept, items);
+    return toChunks(kept, items.get());
 }
 
 std::vector<DeformChunk> SplitChunk(const DeformChunk& _chunkToSplit, std::span<const glm::vec3> currentVertices,
@@ -233,9 +288,9 @@ std::vector<DeformChunk> SplitChunk(const DeformChunk& _chunkToSplit, std::span<
         items.push_back({q.x, q.y, q.z, index});
     }
     std::vector<Leaf> leaves;
-    Splitter splitter(items, maxVertsPerChunk);
+    Splitter splitter(items.data(), items.size(), maxVertsPerChunk);
     splitter.split(_chunkToSplit.chunkBounds, 0, items.size(), depth, leaves);
-    return toChunks(leaves, items);
+    return toChunks(leaves, items.data());
 }
 
 } // namespace game

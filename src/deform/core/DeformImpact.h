@@ -32,18 +32,19 @@ struct DeformImpact {
 
 /// `whether ? a : b`, as a bit blend. GCC 12 turns a select feeding a store back into a
 /// conditional store and then cannot vectorise without masked stores; a blend it can.
-inline float pick(bool whether, float a, float b) {
+[[gnu::always_inline]] inline float pick(bool whether, float a, float b) {
     const std::uint32_t mask = 0u - static_cast<std::uint32_t>(whether);
     return std::bit_cast<float>((std::bit_cast<std::uint32_t>(a) & mask) | (std::bit_cast<std::uint32_t>(b) & ~mask));
 }
 
-inline float clampTo(float value, float lo, float hi) {
+[[gnu::always_inline]] inline float clampTo(float value, float lo, float hi) {
     const float up = pick(value < lo, lo, value);
     return pick(hi < up, hi, up);
 }
 
 /// Where the impact would move the vertex (x, y, z), and whether it is within reach at all.
-inline bool pushedPosition(float x, float y, float z, const DeformImpact& im, float& nx, float& ny, float& nz) {
+[[gnu::always_inline]] inline bool pushedPosition(float x, float y, float z, const DeformImpact& im, float& nx,
+                                                  float& ny, float& nz) {
     const float dx = x - im.point.x;
     const float dy = y - im.point.y;
     const float dz = z - im.point.z;
@@ -63,7 +64,7 @@ inline bool pushedPosition(float x, float y, float z, const DeformImpact& im, fl
 }
 
 /// Applies the impact to one vertex in place. Branch-free so loops over it vectorise.
-inline void pushVertex(float& x, float& y, float& z, const DeformImpact& im) {
+[[gnu::always_inline]] inline void pushVertex(float& x, float& y, float& z, const DeformImpact& im) {
     float nx, ny, nz;
     const bool inside = pushedPosition(x, y, z, im, nx, ny, nz);
     x = pick(inside, nx, x);
@@ -72,13 +73,31 @@ inline void pushVertex(float& x, float& y, float& z, const DeformImpact& im) {
 }
 
 /// As above, and a pushed vertex is kept inside [lo, hi].
-inline void pushVertexInBox(float& x, float& y, float& z, const DeformImpact& im, const glm::vec3& lo,
-                            const glm::vec3& hi) {
+[[gnu::always_inline]] inline void pushVertexInBox(float& x, float& y, float& z, const DeformImpact& im,
+                                                   const glm::vec3& lo, const glm::vec3& hi) {
     float nx, ny, nz;
     const bool inside = pushedPosition(x, y, z, im, nx, ny, nz);
     x = pick(inside, clampTo(nx, lo.x, hi.x), x);
     y = pick(inside, clampTo(ny, lo.y, hi.y), y);
     z = pick(inside, clampTo(nz, lo.z, hi.z), z);
+}
+
+/// The smallest box holding the run's vertices, NaN coordinates left out (a run of nothing
+/// else gives lo = +inf, hi = -inf). `count` must be a multiple of 8.
+void boundsOfRun(const float* x, const float* y, const float* z, std::size_t count, glm::vec3& lo, glm::vec3& hi);
+
+/// A lower bound of the distance the push computes from `point` to any vertex inside [lo, hi],
+/// rounded the same way, so `reachFloor(...) >= radius` proves that no vertex there is within
+/// reach. NaN anywhere gives a bound that proves nothing.
+inline float reachFloor(const glm::vec3& point, const glm::vec3& lo, const glm::vec3& hi) {
+    float g[3];
+    for (int k = 0; k < 3; ++k) {
+        // For x in [lo, hi]: |x - p| >= lo - p and >= p - hi, and rounding keeps both orders.
+        g[k] = 0.f;
+        if (lo[k] - point[k] > g[k]) g[k] = lo[k] - point[k];
+        if (point[k] - hi[k] > g[k]) g[k] = point[k] - hi[k];
+    }
+    return std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
 }
 
 /// Applies the impact to `count` vertices stored as separate x, y and z arrays.

@@ -10,11 +10,12 @@
 //   them without locking, from any thread.
 // - The working positions, `changedMesh` and the generation are guarded by one mutex. A
 //   request holds it for one chunk at a time, from reading each vertex to writing it back and
-//   raising the flag, and stops as soon as it sees that the generation moved on. The upload
-//   copies under the lock.
+//   raising the flag, and stops as soon as it sees that the generation moved on. A chunk whose
+//   vertices are provably all out of reach (a box kept with them, under the same lock) is
+//   passed over after one test. The upload copies under the lock.
 // - Positions are stored per chunk, contiguously, one array per axis, in chunk order, so a
 //   request reads only the memory of the chunks it visits; `takeChanges` scatters them back
-//   to the mesh's vertex order.
+//   to the mesh's vertex order. Each chunk's run is padded to whole vector widths.
 
 #include <atomic>
 #include <cstdint>
@@ -79,18 +80,26 @@ private:
     struct Span {
         glm::vec3 lo, hi;
     };
-    void collect(std::size_t level, std::size_t node, const Span& query, std::vector<int>& out) const;
+    void collect(std::size_t level, std::size_t node, const Span& query, std::vector<std::uint64_t>& hits) const;
+    /// Asks the cache for the run of the chunk at `positions[i]`, while the current one is pushed.
+    void prefetchRun(const std::vector<int>& positions, std::size_t i) const;
+
+    /// Vertices per run of the push loops at their widest; chunk runs are padded to it.
+    static constexpr std::size_t laneWidth = 8;
 
     // Fixed by the build.
     std::vector<DeformChunk> chunkList;
-    std::vector<std::size_t> runBegin;        // chunk c owns slots [runBegin[c], runBegin[c + 1])
-    std::vector<std::int32_t> slotVertex;     // mesh index of each slot
-    std::vector<std::vector<Span>> boxLevels; // [0]: chunk boxes; [l + 1]: unions of 8 of [l]
+    std::vector<std::size_t> runBegin;        // chunk c's slots start at runBegin[c], padding after
+    std::vector<std::int32_t> slotVertex;     // mesh index of each slot, -1 for padding
+    std::vector<Span> chunkBoxes;             // chunk c's box, as corners
+    std::vector<std::int32_t> searchOrder;    // the chunk at each leaf of the search hierarchy
+    std::vector<std::vector<Span>> boxLevels; // [0]: boxes in search order; [l + 1]: unions of 8 of [l]
     std::atomic<bool> isReady{false};
 
     // Guarded by `lock`.
     mutable std::mutex lock;
     std::vector<float> xs, ys, zs;
+    std::vector<Span> liveBoxes; // per chunk: a box holding its working positions as they are now
     bool changedMesh = false;
     std::atomic<std::uint64_t> currentGeneration{0}; // written under the lock, read anywhere
 };
