@@ -51,7 +51,7 @@ struct IroningGame {
         content::registerGameScenes(rt.engine(), assets());
         // Into play: the first touch, the first garment scaled in, the strokes begun.
         for (int i = 0; i < 240; ++i) frame();
-        if (game::GameManager* gm = game::GameManager::instance) gm->mySpawnerContainer->revealRandomGemObject(9);
+        if (game::GameManager* gm = driver.gameManager()) gm->mySpawnerContainer->revealRandomGemObject(9);
         for (int i = 0; i < 30; ++i) frame();
     }
     void frame() {

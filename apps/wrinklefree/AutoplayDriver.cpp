@@ -136,12 +136,23 @@ void AutoplayDriver::fail(const std::string& why) {
     if (fingerHeld && !commandIssued) fingerUp();
 }
 
+game::GameManager* AutoplayDriver::gameManager() {
+    const int loads = engine.scenes().loadsCompleted();
+    if (loads != loadsLooked) {
+        loadsLooked = loads;
+        const std::vector<game::GameManager*> found = engine.scene().findComponents<game::GameManager>(true);
+        sceneManager = found.empty() ? nullptr : found.front();
+    }
+    // Compared, never followed: the static may point at a component already freed.
+    return sceneManager && game::GameManager::instance == sceneManager ? sceneManager : nullptr;
+}
+
 void AutoplayDriver::beforeFrame() {
     commandIssued = false;
     if (finished()) return;
     if (driverStart < 0.0) driverStart = now();
 
-    game::GameManager* gm = game::GameManager::instance;
+    game::GameManager* gm = gameManager();
     if (current == Stage::WaitForLevel || current == Stage::WaitForReload) {
         const bool freshLoad = engine.scenes().loadsCompleted() != loadsSeen;
         if (gm && freshLoad && engine.scenes().loadedSceneName() == "main") {
@@ -231,7 +242,7 @@ void AutoplayDriver::planStrokes(const platform::Bounds& box, float brushRadius)
     Vec3 lo = box.min();
     Vec3 hi = box.max();
     // Keep every waypoint where the board's limits let the iron go.
-    game::GameManager* gm = game::GameManager::instance;
+    game::GameManager* gm = gameManager();
     if (gm && gm->minPosition && gm->maxPosition && gm->minYPosition && gm->maxYPosition) {
         const float pad = r * 0.25f;
         lo.x = std::max(lo.x, gm->minPosition->position().x + pad);

@@ -34,7 +34,7 @@ LaunchResult launch(const std::filesystem::path& folder, std::uint32_t seed, int
     while (!driver.finished()) {
         driver.beforeFrame();
         rt.step();
-        game::GameManager* gm = game::GameManager::instance;
+        game::GameManager* gm = driver.gameManager();
         if (gm && gm->CurrentLevel == 5 && gm->isGameStarted && result.gemsShownOnGemLevel < 0) {
             int shown = 0;
             for (platform::SceneObject* gem : gm->mySpawnerContainer->gemObjects) shown += gem->activeSelf() ? 1 : 0;

@@ -71,7 +71,8 @@ TEST(GameScene, LaysTheLevelOutInsideThePortraitScreen) {
     platform::Transform& cam = gm->myCam->transform();
     const Vec3 home = cam.position();
     cam.setPosition({-39.15f, home.y, home.z});
-    const Vec3 closet = gm->myCam->worldToScreenPoint(gm->closetOBJ->transform().position());
+    // The closet stands on its origin; its middle is 4 up and 1 back in its own units.
+    const Vec3 closet = gm->myCam->worldToScreenPoint(gm->closetOBJ->transform().transformPoint({0.f, 4.f, 1.f}));
     EXPECT_NEAR(closet.x, screen.x / 2.f, screen.x * 0.1f);
     EXPECT_NEAR(closet.y, screen.y / 2.f, screen.y * 0.15f);
     cam.setPosition(home);
