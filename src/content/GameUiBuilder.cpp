@@ -64,6 +64,14 @@ platform::ProgressBar& bar(platform::Scene& scene, const char* name, Transform* 
 
 } // namespace
 
+const ColorTheme* GameUiBuilder::theme() const {
+    return themeIndex < assets.themes.size() ? &assets.themes[themeIndex] : nullptr;
+}
+
+Color GameUiBuilder::uiColor(Color otherwise) const {
+    return themeIndex < assets.themeLists.UIColors.size() ? assets.themeLists.UIColors[themeIndex] : otherwise;
+}
+
 void GameUiBuilder::build(const WorldLinks& links, MainSceneParts& parts) {
     platform::SceneObject& canvasObject = kit::object(scene, "GameCanvas", nullptr);
     auto& canvas = canvasObject.addComponent<platform::Canvas>();
@@ -102,7 +110,7 @@ void GameUiBuilder::build(const WorldLinks& links, MainSceneParts& parts) {
 
     // The fade that covers the reload after the play button; it also swallows further presses.
     platform::Image& fade = kit::image(scene, "Fade", root, Vec2(0.f), kEverywhere, assets.sprites.white,
-                                       assets.themes.empty() ? Color::white() : assets.themes[0].background, true);
+                                       theme() ? theme()->background : Color::white(), true);
     fade.preserveAspect = false;
     fade.object().setActive(false);
     ui.fadeOBJ = &fade.object();
@@ -110,9 +118,9 @@ void GameUiBuilder::build(const WorldLinks& links, MainSceneParts& parts) {
 
 void GameUiBuilder::buildTitle(Transform* canvas, MainSceneParts& parts) {
     game::UIManager& ui = *parts.ui;
-    const ColorTheme* theme = assets.themes.empty() ? nullptr : &assets.themes[0];
+    const ColorTheme* theme = this->theme();
     // Light text on a banner in the theme's interface colour, which stands out from the board.
-    const Color titleColor = assets.themeLists.UIColors.empty() ? kDarkText : assets.themeLists.UIColors[0];
+    const Color titleColor = uiColor(kDarkText);
     const Color panelText = Color::white();
 
     platform::SceneObject& title = anchored(scene, "Title", canvas, Vec2(0.5f, 1.f));
@@ -234,7 +242,7 @@ void GameUiBuilder::buildProgressRow(Transform* hud, MainSceneParts& parts) {
     // The level markers live in a holder scaled 4x, so the one-garment offsets (+-46 local)
     // put them either side of the single bar; three garments push them out to +-100 (400).
     platform::SceneObject& markers = kit::object(scene, "LevelMarkers", r, Vec3(0.f), Vec3(0.f), Vec3(4.f, 4.f, 1.f));
-    const Color marker = assets.themeLists.UIColors.empty() ? Color::white() : assets.themeLists.UIColors[0];
+    const Color marker = uiColor(Color::white());
     auto makeMarker = [&](const char* name, float x, std::shared_ptr<platform::Sprite> sprite,
                           platform::Text*& label) -> Transform* {
         platform::Image& disc =
@@ -277,7 +285,7 @@ void GameUiBuilder::buildStarGauge(Transform* hud, MainSceneParts& parts) {
 
 void GameUiBuilder::buildOverlays(Transform* canvas, MainSceneParts& parts) {
     game::UIManager& ui = *parts.ui;
-    const Color praise = assets.themeLists.UIColors.empty() ? Color::white() : assets.themeLists.UIColors[0];
+    const Color praise = uiColor(Color::white());
     platform::Text& message =
         kit::text(scene, "Praise", canvas, Vec2(0.f, 330.f), Vec2(1000.f, 170.f), "Awesome!", 140.f, praise, true);
     message.object().setActive(false); // each pop-up shows it
@@ -300,7 +308,7 @@ void GameUiBuilder::buildOverlays(Transform* canvas, MainSceneParts& parts) {
     pulse.ease = platform::Ease::InOutSine;
     pulse.loops = -1;
     pulse.loopType = platform::LoopType::Yoyo;
-    const ColorTheme* theme = assets.themes.empty() ? nullptr : &assets.themes[0];
+    const ColorTheme* theme = this->theme();
     kit::text(scene, "TapText", &tap.transform(), Vec2(0.f, -120.f), Vec2(900.f, 90.f), "TAP TO FOLD!", 72.f,
               theme ? theme->backgroundText : Color::white(), true);
     tap.setActive(false);
@@ -321,7 +329,7 @@ void GameUiBuilder::buildOverlays(Transform* canvas, MainSceneParts& parts) {
 
 void GameUiBuilder::buildLevelComplete(Transform* canvas, MainSceneParts& parts) {
     game::UIManager& ui = *parts.ui;
-    const ColorTheme* theme = assets.themes.empty() ? nullptr : &assets.themes[0];
+    const ColorTheme* theme = this->theme();
     platform::SceneObject& screen = kit::object(scene, "LevelComplete", canvas);
     Transform* s = &screen.transform();
 
@@ -362,7 +370,7 @@ void GameUiBuilder::buildLevelComplete(Transform* canvas, MainSceneParts& parts)
 
 void GameUiBuilder::buildStore(Transform* canvas, MainSceneParts& parts) {
     game::UIManager& ui = *parts.ui;
-    const ColorTheme* theme = assets.themes.empty() ? nullptr : &assets.themes[0];
+    const ColorTheme* theme = this->theme();
     // Not anchored: the store button slides this object's world y, which an anchor would undo.
     platform::SceneObject& store = kit::object(scene, "StorePanel", canvas, Vec3(0.f, -540.f, 0.f));
     platform::Image& panel = kit::image(scene, "Panel", &store.transform(), Vec2(0.f), Vec2(1000.f, 760.f),

@@ -10,6 +10,7 @@
 // screen's edges on other shapes. Every decoration lets presses through, so a press anywhere
 // but a button reaches the touch area. Main thread only.
 
+#include <cstddef>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -25,6 +26,7 @@ class Transform;
 namespace content {
 
 struct AssetLibrary;
+struct ColorTheme;
 struct MainSceneParts;
 
 class GameUiBuilder {
@@ -43,7 +45,10 @@ public:
         std::vector<platform::SceneObject*> hiddenInStore;
     };
 
-    GameUiBuilder(platform::Scene& scene, const AssetLibrary& assets) : scene(scene), assets(assets) {}
+    /// `themeIndex`: the colour theme this load starts in (the stored one), for the editor
+    /// colours of texts and panels; the components apply the theme colours they own.
+    GameUiBuilder(platform::Scene& scene, const AssetLibrary& assets, std::size_t themeIndex)
+        : scene(scene), assets(assets), themeIndex(themeIndex) {}
 
     /// Builds the canvas and fills `parts.ui`, `parts.progressGroup`, `parts.canvas`,
     /// `parts.touchArea` and `parts.playButton`.
@@ -58,8 +63,12 @@ private:
     void buildLevelComplete(platform::Transform* canvas, MainSceneParts& parts);
     void buildStore(platform::Transform* canvas, MainSceneParts& parts);
 
+    const ColorTheme* theme() const;
+    platform::Color uiColor(platform::Color otherwise) const;
+
     platform::Scene& scene;
     const AssetLibrary& assets;
+    std::size_t themeIndex;
 };
 
 } // namespace content

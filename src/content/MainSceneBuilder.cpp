@@ -78,6 +78,11 @@ MainSceneBuilder::MainSceneBuilder(platform::Scene& scene, const AssetLibrary& a
 
 MainSceneParts MainSceneBuilder::build() {
     storedLevel = scene.engine().store().getInt(game::keys::currentLevel, game::keys::currentLevelAbsent);
+    // The theme this load starts in gives the editor colours (GameManager applies its own).
+    themeIndex = static_cast<std::size_t>(
+        wrapIndex(scene.engine().store().getInt(game::keys::bgColors, game::keys::bgColorsAbsent),
+                  static_cast<int>(assets.themes.size())));
+    theme = themeIndex < assets.themes.size() ? &assets.themes[themeIndex] : nullptr;
     buildManagers();
     buildCamera();
     buildLights();
@@ -131,7 +136,7 @@ void MainSceneBuilder::buildManagers() {
     gm.easeValue = 400.f;
     gm.maxValue = 0.5f;
     gm.minValue = -0.5f;
-    gm.plusOneColor = assets.themes.empty() ? Color::white() : assets.themes[0].hitText;
+    gm.plusOneColor = theme ? theme->hitText : Color::white();
     gm.initialTextScale = Vec3(1.f);
 }
 
@@ -143,7 +148,7 @@ void MainSceneBuilder::buildCamera() {
     auto& cam = o.addComponent<platform::Camera>();
     cam.setFieldOfView(layout::cameraFieldOfView);
     cam.setClipPlanes(0.3f, 220.f);
-    if (!assets.themes.empty()) cam.setClearColor(assets.themes[0].clear);
+    if (theme) cam.setClearColor(theme->clear);
     gm.myCam = &cam;
     parts.camera = &cam;
     camera = &o.transform();
@@ -169,7 +174,7 @@ void MainSceneBuilder::buildLights() {
     look.fogEnabled = true;
     look.fogStart = 28.f;
     look.fogEnd = 90.f;
-    if (!assets.themes.empty()) look.fogColor = assets.themes[0].fog;
+    if (theme) look.fogColor = theme->fog;
 }
 
 void MainSceneBuilder::buildBackdrop() {
@@ -580,7 +585,7 @@ void MainSceneBuilder::buildUi() {
     // The store shows the iron alone: the garments and the room props step aside.
     // Only this level's group: showing the others again would undo GameManager's choice.
     links.hiddenInStore = {levelGroupObjects[static_cast<std::size_t>(parts.levelGroupIndex)], &garmentRoot->object()};
-    GameUiBuilder(scene, assets).build(links, parts);
+    GameUiBuilder(scene, assets, themeIndex).build(links, parts);
     parts.gameManager->myUI = parts.ui;
     parts.gameManager->myProgressGroup = parts.progressGroup;
 }

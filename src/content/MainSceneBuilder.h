@@ -15,6 +15,7 @@
 
 #include "content/MainSceneParts.h"
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -31,6 +32,7 @@ class Transform;
 namespace content {
 
 struct AssetLibrary;
+struct ColorTheme;
 
 class MainSceneBuilder {
 public:
@@ -60,6 +62,8 @@ private:
     const AssetLibrary& assets;
     MainSceneParts parts;
     int storedLevel = 1;
+    std::size_t themeIndex = 0;
+    const ColorTheme* theme = nullptr;
     platform::PaintRegistry* registry = nullptr;
     platform::Transform* camera = nullptr;
     platform::Transform* levelCompletePose = nullptr;

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "AutoplayDriver.h"
 #include "GameContent.h"
+#include "HeadlessAutoplay.h"
 #include "board/GemSpawnerContainer.h"
 #include "boot/StoredKeys.h"
 #include "platform/core/SceneObject.h"
@@ -97,6 +100,34 @@ TEST(Autoplay, PlaysLevelsEndToEndAndTheStoreKeepsTheRun) {
         5 * (foldClips(0) + foldClips(3) + foldClips(5) + (foldClips(16) + 1) + (foldClips(9) + 1) + foldClips(19));
     EXPECT_EQ(store.getInt(game::keys::coins, 0), expected);
     EXPECT_EQ(second.levels[1].coins, expected);
+}
+
+} // namespace
+
+namespace {
+
+// What the launcher prints: a line per level and the closing line, or the overrun and exit 1.
+TEST(Autoplay, ReportsEachLevelAndOverrunsClearly) {
+    struct Case {
+        double limit;
+        int status;
+        const char* out;
+        const char* err;
+    };
+    for (const Case& c : {Case{600.0, 0, "autoplay: completed 1 levels\n", ""},
+                          Case{3.0, 1, "", "autoplay: level 1 did not complete within 3 simulated seconds (stuck "}}) {
+        platform::HeadlessRuntime rt{settingsIn(testsupport::freshFolder("autoplay-lines"), 5)};
+        content::registerGameScenes(rt.engine(), sharedAssets());
+        std::ostringstream out, err;
+        launcher::AutoplayDriver::Settings settings;
+        settings.levelTimeLimit = c.limit;
+        EXPECT_EQ(launcher::runHeadlessAutoplay(rt, 1, out, err, settings), c.status);
+        EXPECT_NE(out.str().find(c.out), std::string::npos) << out.str();
+        EXPECT_NE(err.str().find(c.err), std::string::npos) << err.str();
+        if (c.status == 0) {
+            EXPECT_EQ(out.str().rfind("autoplay: level 1 complete: 1 garment, ", 0), 0u) << out.str();
+        }
+    }
 }
 
 } // namespace
