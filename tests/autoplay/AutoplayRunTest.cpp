@@ -26,6 +26,8 @@ struct LaunchResult {
     std::vector<launcher::AutoplayLevel> levels;
     int gemsShownOnGemLevel = -1;
     std::string failure;
+    /// Plays of a few clips of the sound manager, by clip.
+    std::size_t music = 0, folds = 0, wins = 0, pickups = 0;
 };
 
 /// One launch of the game that autoplays `levels` levels, then leaves (a save point).
@@ -46,6 +48,11 @@ LaunchResult launch(const std::filesystem::path& folder, std::uint32_t seed, int
     }
     result.levels = driver.completedLevels();
     result.failure = driver.failure();
+    const content::SoundBank& bank = sharedAssets()->sounds;
+    result.music = rt.audioLog().plays(bank.music->name()).size();
+    result.folds = rt.audioLog().plays(bank.tapSoundFoldClothes->name()).size();
+    result.wins = rt.audioLog().plays(bank.winSound->name()).size();
+    result.pickups = rt.audioLog().plays(bank.pickupIron->name()).size();
     rt.engine().applicationPause(true);
     return result;
 }
@@ -63,6 +70,11 @@ TEST(Autoplay, PlaysLevelsEndToEndAndTheStoreKeepsTheRun) {
     EXPECT_EQ(first.levels[0].level, 1);
     EXPECT_EQ(first.levels[1].level, 2);
     EXPECT_EQ(first.levels[0].garments, 1);
+    // The music starts with each level's scene; the sounds of play come with it.
+    EXPECT_EQ(first.music, 2u);
+    EXPECT_EQ(first.wins, 2u);
+    EXPECT_EQ(first.folds, static_cast<std::size_t>(foldClips(0) + foldClips(3)));
+    EXPECT_GT(first.pickups, 0u); // the iron lifts when the garment is done
 
     // Jump ahead to the first three-garment level, as a returning player would be.
     {
