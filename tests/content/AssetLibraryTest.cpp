@@ -70,8 +70,8 @@ TEST(Garments, EveryGarmentIsAFlatClothWithAMatchingMaskAndIcon) {
         }
         for (const Vec3& p : pos) {
             ASSERT_EQ(p.y, 0.f);
-            ASSERT_LE(std::abs(p.x), lib().layout.garmentExtent.x * 0.5f + 0.3f);
-            ASSERT_LE(std::abs(p.z), lib().layout.garmentExtent.y * 0.5f + 0.3f);
+            ASSERT_LE(std::abs(p.x), lib().layout.garmentExtent.x * 0.5f);
+            ASSERT_LE(std::abs(p.z), lib().layout.garmentExtent.y * 0.5f);
         }
         for (const Vec2& uv : g.mesh->uvs()) {
             ASSERT_GE(uv.x, 0.f);
