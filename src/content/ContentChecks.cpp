@@ -4,11 +4,13 @@
 
 #include "audio/SoundManager.h"
 #include "board/GemSpawnerContainer.h"
+#include "board/InteractiveCollider.h"
 #include "board/ObstacleManager.h"
 #include "board/ObstacleObject.h"
 #include "board/PlayerCharacter.h"
 #include "content/MainSceneParts.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/paint/PaintableTexture.h"
@@ -237,6 +239,12 @@ void checkBoard(const MainSceneParts& parts, Problems& p) {
         checkList(om->myLevelBasedObstacles, "myLevelBasedObstacles");
         checkList(om->myObstacles, "myObstacles");
     }
+    // Interactive colliders throw their parts with their own effects, entry for entry.
+    for (const game::InteractiveCollider* c :
+         parts.gameManager->object().scene().findComponents<game::InteractiveCollider>(true))
+        if (c->isChildParticleSystem && c->interactPS.size() < c->objectsToInteract.size())
+            p.add("InteractiveCollider on ", c->object().name(), " has ", c->interactPS.size(),
+                  " particle effects for ", c->objectsToInteract.size(), " parts");
     if (const game::GemSpawnerContainer* gems = parts.gems) {
         p.atLeast(gems->gemObjects, kGemsNeeded, "GemSpawnerContainer.gemObjects", "a reveal of 9 distinct gems");
         p.noneMissing(gems->gemObjects, "GemSpawnerContainer.gemObjects");

@@ -100,3 +100,40 @@ TEST(GameScene, NamesBrokenContentWhereItIsBuilt) {
 }
 
 } // namespace
+
+namespace {
+
+/// The centre of a named button's face on screen.
+Vec2 buttonCentre(platform::Scene& scene, const char* name) {
+    platform::SceneObject* o = scene.find(name);
+    EXPECT_NE(o, nullptr) << name;
+    return o ? o->getComponent<platform::Graphic>()->screenRect().center() : Vec2(-1.f);
+}
+
+// The menu buttons are bound to their handlers and sit above the touch area, so a tap on one
+// reaches it and not the game.
+TEST(GameScene, MenuButtonsReachTheirHandlers) {
+    platform::HeadlessRuntime rt{settingsIn(testsupport::freshFolder("scene-buttons"), 3)};
+    content::registerGameScenes(rt.engine(), sharedAssets());
+    ASSERT_TRUE(bootIntoMain(rt));
+    game::GameManager* gm = game::GameManager::instance;
+    game::UIManager* ui = gm->myUI;
+    platform::Scene& scene = rt.engine().scene();
+
+    rt.tap(buttonCentre(scene, "SettingsButton"));
+    EXPECT_FALSE(ui->dragToMoveOBJ->activeSelf());
+
+    const Vec3 home = ui->cameraOBJ->position();
+    rt.tap(buttonCentre(scene, "StoreButton"));
+    rt.runFor(1.2f);
+    EXPECT_TRUE(ui->customizationContainer->activeSelf());
+    EXPECT_LT(glm::length(ui->cameraOBJ->position() - ui->targetStorePosition->position()), 0.01f);
+    rt.tap(buttonCentre(scene, "CloseButton"));
+    rt.runFor(1.2f);
+    EXPECT_FALSE(ui->customizationContainer->activeSelf());
+    EXPECT_LT(glm::length(ui->cameraOBJ->position() - home), 0.01f);
+    // None of these taps began play.
+    EXPECT_FALSE(gm->isGameStarted);
+}
+
+} // namespace
