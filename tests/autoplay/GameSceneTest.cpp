@@ -7,6 +7,8 @@
 #include <string>
 
 #include "GameContent.h"
+#include "boot/StoredKeys.h"
+#include "boot/loader.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
@@ -39,6 +41,12 @@ TEST(GameScene, BootsIntoMainWithoutAProblemLine) {
     EXPECT_EQ(problemLines(log), "");
     ASSERT_NE(game::GameManager::instance, nullptr);
     EXPECT_EQ(game::GameManager::instance->CurrentLevel, 1);
+    // The boot scene's loader outlives it, as the advert events' receiver.
+    platform::SceneObject* boot = rt.engine().scene().find("Loader");
+    ASSERT_NE(boot, nullptr);
+    EXPECT_TRUE(boot->survivesSceneLoads());
+    EXPECT_NE(boot->getComponent<game::loader>(), nullptr);
+    EXPECT_EQ(rt.engine().store().getInt(game::keys::timesPlayed, 0), 1);
 }
 
 TEST(GameScene, LaysTheLevelOutInsideThePortraitScreen) {
