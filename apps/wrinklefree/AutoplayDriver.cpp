@@ -174,6 +174,13 @@ void AutoplayDriver::beforeFrame() {
         }
     }
     if (!gm) return;
+    if (engine.scenes().loadsCompleted() != loadsSeen && (current == Stage::Ironing || current == Stage::Folding)) {
+        // The level was loaded again before it completed (a retry): play it from the start,
+        // within the same time limit.
+        const double began = levelStart;
+        startLevel(*gm);
+        levelStart = began;
+    }
 
     if (now() - levelStart > config.levelTimeLimit && current != Stage::LevelComplete) {
         std::ostringstream s;
@@ -210,6 +217,8 @@ void AutoplayDriver::beforeFrame() {
 
 void AutoplayDriver::startLevel(game::GameManager& gm) {
     (void)gm;
+    // A press held over a load went to the old scene's touch area; the new one must see its own.
+    fingerUp();
     loadsSeen = engine.scenes().loadsCompleted();
     current = Stage::Ironing;
     levelStart = now();

@@ -17,6 +17,7 @@
 #include "platform/core/SceneObject.h"
 #include "platform/store/Store.h"
 #include "play/GameManager.h"
+#include "ui/ProgressGroupManager.h"
 
 namespace {
 
@@ -140,6 +141,31 @@ TEST(Autoplay, ReportsEachLevelAndOverrunsClearly) {
             EXPECT_EQ(out.str().rfind("autoplay: level 1 complete: 1 garment, ", 0), 0u) << out.str();
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A level loaded again before it completes (what a game over does) is played from its start.
+TEST(Autoplay, PlaysARetriedLevelFromItsStart) {
+    platform::HeadlessRuntime rt{settingsIn(testsupport::freshFolder("autoplay-retry"), 6)};
+    content::registerGameScenes(rt.engine(), sharedAssets());
+    launcher::AutoplayDriver driver(rt.engine(), launcher::AutoplayPointer::headless(rt), 1);
+    bool retried = false;
+    while (!driver.finished()) {
+        driver.beforeFrame();
+        rt.step();
+        game::GameManager* gm = driver.gameManager();
+        if (!retried && gm && gm->isGameStarted && gm->myProgressGroup->getProgressBarValue(0) > 0.3f) {
+            rt.engine().scenes().load(content::mainSceneName);
+            retried = true;
+        }
+    }
+    EXPECT_TRUE(retried);
+    EXPECT_EQ(driver.failure(), "");
+    ASSERT_EQ(driver.completedLevels().size(), 1u);
+    EXPECT_EQ(driver.completedLevels()[0].level, 1);
 }
 
 } // namespace
