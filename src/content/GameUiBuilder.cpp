@@ -348,10 +348,10 @@ void GameUiBuilder::buildLevelComplete(Transform* canvas, MainSceneParts& parts)
     ui.levelCompleteColorA = {&ribbon};
 
     const Vec2 stars[3] = {{-220.f, 230.f}, {0.f, 270.f}, {220.f, 230.f}};
+    // Gold stars; the button below them wears the level's iron colour.
     for (int i = 0; i < 3; ++i)
-        ui.levelCompleteColorB.push_back(&kit::image(scene, "Star" + std::to_string(i), s, stars[i],
-                                                     Vec2(i == 1 ? 200.f : 160.f, i == 1 ? 200.f : 160.f),
-                                                     assets.sprites.star, Color::white()));
+        kit::image(scene, "Star" + std::to_string(i), s, stars[i], Vec2(i == 1 ? 200.f : 160.f, i == 1 ? 200.f : 160.f),
+                   assets.sprites.star, Color::hex(0xFFD23F));
 
     ui.onlyXAmountOfPlayers =
         &kit::text(scene, "Players", s, Vec2(0.f, 20.f), Vec2(1000.f, 120.f), "99.9% Of Players Completed This Level",
