@@ -27,7 +27,7 @@ namespace content {
 
 struct AssetLibrary;
 struct ColorTheme;
-struct MainSceneParts;
+struct MainSceneRefs;
 
 class GameUiBuilder {
 public:
@@ -50,18 +50,18 @@ public:
     GameUiBuilder(platform::Scene& scene, const AssetLibrary& assets, std::size_t themeIndex)
         : scene(scene), assets(assets), themeIndex(themeIndex) {}
 
-    /// Builds the canvas and fills `parts.ui`, `parts.progressGroup`, `parts.canvas`,
-    /// `parts.touchArea` and `parts.playButton`.
-    void build(const WorldLinks& links, MainSceneParts& parts);
+    /// Builds the canvas and fills `refs.ui`, `refs.progressGroup`, `refs.canvas`,
+    /// `refs.touchArea` and `refs.playButton`.
+    void build(const WorldLinks& links, MainSceneRefs& refs);
 
 private:
-    void buildTitle(platform::Transform* canvas, MainSceneParts& parts);
-    void buildHud(platform::Transform* canvas, MainSceneParts& parts);
-    void buildProgressRow(platform::Transform* hud, MainSceneParts& parts);
-    void buildStarGauge(platform::Transform* hud, MainSceneParts& parts);
-    void buildOverlays(platform::Transform* canvas, MainSceneParts& parts);
-    void buildLevelComplete(platform::Transform* canvas, MainSceneParts& parts);
-    void buildStore(platform::Transform* canvas, MainSceneParts& parts);
+    void buildTitle(platform::Transform* canvas, MainSceneRefs& refs);
+    void buildHud(platform::Transform* canvas, MainSceneRefs& refs);
+    void buildProgressRow(platform::Transform* hud, MainSceneRefs& refs);
+    void buildStarGauge(platform::Transform* hud, MainSceneRefs& refs);
+    void buildOverlays(platform::Transform* canvas, MainSceneRefs& refs);
+    void buildLevelComplete(platform::Transform* canvas, MainSceneRefs& refs);
+    void buildStore(platform::Transform* canvas, MainSceneRefs& refs);
 
     const ColorTheme* theme() const;
     platform::Color uiColor(platform::Color otherwise) const;

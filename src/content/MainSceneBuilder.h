@@ -13,7 +13,7 @@
 // components rely on and logs one error line per broken one ("content: ..."). The assets are
 // shared and never copied; per-renderer materials are made by the renderers. Main thread only.
 
-#include "content/MainSceneParts.h"
+#include "content/MainSceneRefs.h"
 
 #include <cstddef>
 #include <memory>
@@ -39,7 +39,7 @@ public:
     MainSceneBuilder(platform::Scene& scene, const AssetLibrary& assets);
 
     /// Builds the whole scene and checks it; returns what it made.
-    MainSceneParts build();
+    MainSceneRefs build();
 
 private:
     void buildManagers();
@@ -60,7 +60,7 @@ private:
 
     platform::Scene& scene;
     const AssetLibrary& assets;
-    MainSceneParts parts;
+    MainSceneRefs refs;
     int storedLevel = 1;
     std::size_t themeIndex = 0;
     const ColorTheme* theme = nullptr;
