@@ -14,9 +14,12 @@
 #include "BenchGoal.h"
 #include "backends/headless/HeadlessRuntime.h"
 #include "board/GemSpawnerContainer.h"
+#include "board/ObstacleManager.h"
+#include "board/ObstacleObject.h"
 #include "boot/StoredKeys.h"
 #include "content/GameScenes.h"
 #include "content/assets/AssetLibrary.h"
+#include "platform/core/SceneObject.h"
 #include "play/GameManager.h"
 
 namespace {
@@ -51,12 +54,26 @@ struct IroningGame {
         content::registerGameScenes(rt.engine(), assets());
         // Into play: the first touch, the first garment scaled in, the strokes begun.
         for (int i = 0; i < 240; ++i) frame();
-        if (game::GameManager* gm = game::GameManager::instance) gm->mySpawnerContainer->revealRandomGemObject(9);
+        if (game::GameManager* gm = driver.gameManager()) gm->mySpawnerContainer->revealRandomGemObject(9);
         for (int i = 0; i < 30; ++i) frame();
     }
     void frame() {
         driver.beforeFrame();
         rt.step();
+    }
+    /// The scene is what the goal says: level 4 in play with three garments, a moving
+    /// obstacle and gems showing.
+    bool asIntended() {
+        game::GameManager* gm = driver.gameManager();
+        if (!gm || gm->CurrentLevel != 4 || gm->isOneShirtMode || !gm->isGameStarted || gm->levelIsComplete)
+            return false;
+        int gems = 0;
+        for (platform::SceneObject* gem : gm->mySpawnerContainer->gemObjects) gems += gem->activeInHierarchy() ? 1 : 0;
+        bool obstacle = false;
+        for (game::ObstacleObject* o : gm->myObstacleManager->myLevelBasedObstacles)
+            obstacle =
+                obstacle || (o->object().activeInHierarchy() && rt.engine().tweens().isTweening(o->targetToMove));
+        return gems >= 5 && obstacle;
     }
 };
 
@@ -101,11 +118,13 @@ int main(int argc, char** argv) {
 
     {
         IroningGame game;
+        const bool intended = game.asIntended();
         const double ns = benchgoal::medianNanos([&] { game.frame(); }, 100);
         const double ms = ns / 1e6;
         char measured[96];
         std::snprintf(measured, sizeof measured, "%.3f ms median per frame, %s", ms, ratioText(ms, 0.3).c_str());
-        benchgoal::report("game-frame-ironing", measured, "under 0.3 ms", ms < 0.3);
+        if (!intended) std::printf("the ironing scene is not level 4 in play with its obstacle and gems\n");
+        benchgoal::report("game-frame-ironing", measured, "under 0.3 ms", intended && ms < 0.3);
     }
     {
         LoadedGame game;

@@ -136,12 +136,23 @@ void AutoplayDriver::fail(const std::string& why) {
     if (fingerHeld && !commandIssued) fingerUp();
 }
 
+game::GameManager* AutoplayDriver::gameManager() {
+    const int loads = engine.scenes().loadsCompleted();
+    if (loads != loadsLooked) {
+        loadsLooked = loads;
+        const std::vector<game::GameManager*> found = engine.scene().findComponents<game::GameManager>(true);
+        sceneManager = found.empty() ? nullptr : found.front();
+    }
+    // Compared, never followed: the static may point at a component already freed.
+    return sceneManager && game::GameManager::instance == sceneManager ? sceneManager : nullptr;
+}
+
 void AutoplayDriver::beforeFrame() {
     commandIssued = false;
     if (finished()) return;
     if (driverStart < 0.0) driverStart = now();
 
-    game::GameManager* gm = game::GameManager::instance;
+    game::GameManager* gm = gameManager();
     if (current == Stage::WaitForLevel || current == Stage::WaitForReload) {
         const bool freshLoad = engine.scenes().loadsCompleted() != loadsSeen;
         if (gm && freshLoad && engine.scenes().loadedSceneName() == "main") {
@@ -163,6 +174,13 @@ void AutoplayDriver::beforeFrame() {
         }
     }
     if (!gm) return;
+    if (engine.scenes().loadsCompleted() != loadsSeen && (current == Stage::Ironing || current == Stage::Folding)) {
+        // The level was loaded again before it completed (a retry): play it from the start,
+        // within the same time limit.
+        const double began = levelStart;
+        startLevel(*gm);
+        levelStart = began;
+    }
 
     if (now() - levelStart > config.levelTimeLimit && current != Stage::LevelComplete) {
         std::ostringstream s;
@@ -199,6 +217,8 @@ void AutoplayDriver::beforeFrame() {
 
 void AutoplayDriver::startLevel(game::GameManager& gm) {
     (void)gm;
+    // A press held over a load went to the old scene's touch area; the new one must see its own.
+    fingerUp();
     loadsSeen = engine.scenes().loadsCompleted();
     current = Stage::Ironing;
     levelStart = now();
@@ -231,7 +251,7 @@ void AutoplayDriver::planStrokes(const platform::Bounds& box, float brushRadius)
     Vec3 lo = box.min();
     Vec3 hi = box.max();
     // Keep every waypoint where the board's limits let the iron go.
-    game::GameManager* gm = game::GameManager::instance;
+    game::GameManager* gm = gameManager();
     if (gm && gm->minPosition && gm->maxPosition && gm->minYPosition && gm->maxYPosition) {
         const float pad = r * 0.25f;
         lo.x = std::max(lo.x, gm->minPosition->position().x + pad);

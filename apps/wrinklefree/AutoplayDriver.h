@@ -82,6 +82,12 @@ public:
     /// What the driver is doing now, for failure lines and tests.
     std::string stage() const;
 
+    /// The GameManager of this engine's loaded game scene once it has started, else null.
+    /// Found in the scene rather than taken from the static `instance` alone: an engine
+    /// torn down earlier in the process (tests, benchmarks) leaves that static pointing at
+    /// its freed component until the new scene starts.
+    game::GameManager* gameManager();
+
 private:
     enum class Stage { WaitForLevel, Ironing, Folding, LevelComplete, WaitForReload };
 
@@ -118,7 +124,9 @@ private:
     std::string failureText;
     bool done = false;
 
-    int loadsSeen = -1; // scene loads counted when the level began
+    int loadsSeen = -1;   // scene loads counted when the level began
+    int loadsLooked = -1; // scene loads counted when sceneManager was looked up
+    game::GameManager* sceneManager = nullptr;
     double levelStart = 0.0;
     double stageStart = 0.0;
     double driverStart = -1.0;

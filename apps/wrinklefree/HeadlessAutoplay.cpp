@@ -27,7 +27,8 @@ private:
 
 } // namespace
 
-int runHeadlessAutoplay(platform::HeadlessRuntime& runtime, int levels, std::ostream& out, std::ostream& err) {
+int runHeadlessAutoplay(platform::HeadlessRuntime& runtime, int levels, std::ostream& out, std::ostream& err,
+                        AutoplayDriver::Settings settings) {
     platform::Log& log = runtime.engine().log();
     ProblemEcho echo(err);
     log.setEcho(false);
@@ -38,7 +39,7 @@ int runHeadlessAutoplay(platform::HeadlessRuntime& runtime, int levels, std::ost
         ~Detach() { log.removeSink(&echo); }
     } detach{log, echo};
 
-    AutoplayDriver driver(runtime.engine(), AutoplayPointer::headless(runtime), levels);
+    AutoplayDriver driver(runtime.engine(), AutoplayPointer::headless(runtime), levels, settings);
     driver.onLevelCompleted = [&out](const AutoplayLevel& l) {
         out << "autoplay: level " << l.level << " complete: " << l.garments
             << (l.garments == 1 ? " garment" : " garments") << ", " << l.coins << " coins, run score " << l.runScore

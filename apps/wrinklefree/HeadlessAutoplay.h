@@ -5,6 +5,8 @@
 
 #include <iosfwd>
 
+#include "AutoplayDriver.h"
+
 namespace platform {
 class HeadlessRuntime;
 }
@@ -13,6 +15,7 @@ namespace launcher {
 
 /// Plays `levels` levels. Lines go to `out`; a level that overran its time limit is reported
 /// on `err`. Returns 0 when every level completed, 1 otherwise.
-int runHeadlessAutoplay(platform::HeadlessRuntime& runtime, int levels, std::ostream& out, std::ostream& err);
+int runHeadlessAutoplay(platform::HeadlessRuntime& runtime, int levels, std::ostream& out, std::ostream& err,
+                        AutoplayDriver::Settings settings = {});
 
 } // namespace launcher

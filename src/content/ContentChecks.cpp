@@ -4,11 +4,13 @@
 
 #include "audio/SoundManager.h"
 #include "board/GemSpawnerContainer.h"
+#include "board/InteractiveCollider.h"
 #include "board/ObstacleManager.h"
 #include "board/ObstacleObject.h"
 #include "board/PlayerCharacter.h"
-#include "content/MainSceneParts.h"
+#include "content/MainSceneRefs.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/paint/PaintableTexture.h"
@@ -40,10 +42,10 @@ constexpr std::size_t kFoldingSlots = 3;
 
 class Problems {
 public:
-    template <class... Parts>
-    void add(const Parts&... parts) {
+    template <class... Pieces>
+    void add(const Pieces&... pieces) {
         std::ostringstream s;
-        (s << ... << parts);
+        (s << ... << pieces);
         lines.push_back(s.str());
     }
     /// `what` must be set.
@@ -67,7 +69,7 @@ public:
     std::vector<std::string> lines;
 };
 
-void checkGameManager(const game::GameManager& gm, const MainSceneParts& parts, Problems& p) {
+void checkGameManager(const game::GameManager& gm, const MainSceneRefs& refs, Problems& p) {
     p.atLeast(gm.levelContainers, 1, "GameManager.levelContainers", "the level groups");
     p.noneMissing(gm.levelContainers, "GameManager.levelContainers");
     p.atLeast(gm.clothesColor, 1, "GameManager.clothesColor", "the level colours");
@@ -83,13 +85,13 @@ void checkGameManager(const game::GameManager& gm, const MainSceneParts& parts, 
     p.atLeast(gm.myBGColors, themes, "GameManager.myBGColors", "one per theme (goodBallColors)");
     p.atLeast(gm.badBallColors, themes, "GameManager.badBallColors", "one per theme (goodBallColors)");
     p.atLeast(gm.myBadHitColors, themes, "GameManager.myBadHitColors", "one per theme (goodBallColors)");
-    if (parts.ui) {
-        p.atLeast(parts.ui->UIColors, themes, "UIManager.UIColors", "one per theme (goodBallColors)");
-        p.atLeast(parts.ui->dragFingerColors, themes, "UIManager.dragFingerColors", "one per theme (goodBallColors)");
+    if (refs.ui) {
+        p.atLeast(refs.ui->UIColors, themes, "UIManager.UIColors", "one per theme (goodBallColors)");
+        p.atLeast(refs.ui->dragFingerColors, themes, "UIManager.dragFingerColors", "one per theme (goodBallColors)");
     }
-    if (gm.customizationContainer.size() < static_cast<std::size_t>(parts.ironStoreItems))
+    if (gm.customizationContainer.size() < static_cast<std::size_t>(refs.ironStoreItems))
         p.add("GameManager.customizationContainer has ", gm.customizationContainer.size(),
-              " iron models; store tab 0 offers ", parts.ironStoreItems);
+              " iron models; store tab 0 offers ", refs.ironStoreItems);
     if (gm.customizationContainer.empty()) p.add("GameManager.customizationContainer has no iron model");
     p.noneMissing(gm.customizationContainer, "GameManager.customizationContainer");
 
@@ -153,8 +155,8 @@ void checkGameManager(const game::GameManager& gm, const MainSceneParts& parts, 
     p.need(gm.deadMatlFloor, "GameManager.deadMatlFloor");
 }
 
-void checkGarments(const game::GameManager& gm, const MainSceneParts& parts, Problems& p) {
-    const game::ClothesController* cc = parts.clothes;
+void checkGarments(const game::GameManager& gm, const MainSceneRefs& refs, Problems& p) {
+    const game::ClothesController* cc = refs.clothes;
     if (!cc) return;
     if (cc->allClothes.size() < kCatalogueNeeded)
         p.add("ClothesController.allClothes has ", cc->allClothes.size(), " garments; the level table needs at least ",
@@ -179,15 +181,15 @@ void checkGarments(const game::GameManager& gm, const MainSceneParts& parts, Pro
     p.need(cc->myLevel, "ClothesController.myLevel");
     // Level setup fills myLevel's slots while play moves currentLevelContainer's: one container.
     if (cc->myLevel && !gm.levelContainers.empty() &&
-        gm.levelContainers[static_cast<std::size_t>(parts.levelGroupIndex) % gm.levelContainers.size()] != cc->myLevel)
+        gm.levelContainers[static_cast<std::size_t>(refs.levelGroupIndex) % gm.levelContainers.size()] != cc->myLevel)
         p.add("ClothesController.myLevel is not the level group GameManager plays this level in (entry ",
-              parts.levelGroupIndex, " of levelContainers)");
+              refs.levelGroupIndex, " of levelContainers)");
     for (const game::LevelContainer* lc : gm.levelContainers)
         if (lc && lc->myShirtTex.size() < 3)
             p.add("LevelContainer ", lc->object().name(), ".myShirtTex has ", lc->myShirtTex.size(),
                   " slots; a level has 3");
 
-    const game::ClothesAnimationContainer* fold = parts.folding;
+    const game::ClothesAnimationContainer* fold = refs.folding;
     if (!fold) return;
     if (fold->animatableClothing.size() < cc->allClothes.size())
         p.add("ClothesAnimationContainer.animatableClothing has ", fold->animatableClothing.size(),
@@ -211,8 +213,8 @@ void checkGarments(const game::GameManager& gm, const MainSceneParts& parts, Pro
     p.noneMissing(fold->shootClothesTargets, "ClothesAnimationContainer.shootClothesTargets");
 }
 
-void checkBoard(const MainSceneParts& parts, Problems& p) {
-    if (const game::ObstacleManager* om = parts.obstacles) {
+void checkBoard(const MainSceneRefs& refs, Problems& p) {
+    if (const game::ObstacleManager* om = refs.obstacles) {
         p.atLeast(om->myLevelBasedObstacles, kLevelBasedObstaclesNeeded, "ObstacleManager.myLevelBasedObstacles",
                   "the level table (levels 1 to 20)");
         p.atLeast(om->myObstacles, kGeneralObstaclesNeeded, "ObstacleManager.myObstacles",
@@ -237,7 +239,13 @@ void checkBoard(const MainSceneParts& parts, Problems& p) {
         checkList(om->myLevelBasedObstacles, "myLevelBasedObstacles");
         checkList(om->myObstacles, "myObstacles");
     }
-    if (const game::GemSpawnerContainer* gems = parts.gems) {
+    // Interactive colliders throw their loose pieces with their own effects, entry for entry.
+    for (const game::InteractiveCollider* c :
+         refs.gameManager->object().scene().findComponents<game::InteractiveCollider>(true))
+        if (c->isChildParticleSystem && c->interactPS.size() < c->objectsToInteract.size())
+            p.add("InteractiveCollider on ", c->object().name(), " has ", c->interactPS.size(),
+                  " particle effects for ", c->objectsToInteract.size(), " loose pieces");
+    if (const game::GemSpawnerContainer* gems = refs.gems) {
         p.atLeast(gems->gemObjects, kGemsNeeded, "GemSpawnerContainer.gemObjects", "a reveal of 9 distinct gems");
         p.noneMissing(gems->gemObjects, "GemSpawnerContainer.gemObjects");
         for (const platform::SceneObject* g : gems->gemObjects)
@@ -245,8 +253,8 @@ void checkBoard(const MainSceneParts& parts, Problems& p) {
     }
 }
 
-void checkUi(const MainSceneParts& parts, Problems& p) {
-    if (const game::UIManager* ui = parts.ui) {
+void checkUi(const MainSceneRefs& refs, Problems& p) {
+    if (const game::UIManager* ui = refs.ui) {
         p.atLeast(ui->titleScreenImages, 1, "UIManager.titleScreenImages", "the title fade");
         p.noneMissing(ui->titleScreenImages, "UIManager.titleScreenImages");
         p.atLeast(ui->titleText, 2, "UIManager.titleText", "the level and best-score texts");
@@ -283,7 +291,7 @@ void checkUi(const MainSceneParts& parts, Problems& p) {
         if (ui->levelCompleteUI && ui->levelCompleteUI->activeSelf())
             p.add("UIManager.levelCompleteUI is showing before the level is complete");
     }
-    if (const game::ProgressGroupManager* g = parts.progressGroup) {
+    if (const game::ProgressGroupManager* g = refs.progressGroup) {
         p.atLeast(g->myProgressBars, 3, "ProgressGroupManager.myProgressBars", "three garment slots");
         p.atLeast(g->checkMarkIMGS, 4, "ProgressGroupManager.checkMarkIMGS", "three slots and the one-shirt slot");
         p.atLeast(g->tShirtImages, 4, "ProgressGroupManager.tShirtImages", "three slots and the one-shirt slot");
@@ -300,13 +308,13 @@ void checkUi(const MainSceneParts& parts, Problems& p) {
         p.need(g->currentLevelCircle, "ProgressGroupManager.currentLevelCircle");
         p.need(g->nextLevelCircle, "ProgressGroupManager.nextLevelCircle");
     }
-    if (!parts.touchArea || !parts.touchArea->getComponent<game::PointerListener>())
+    if (!refs.touchArea || !refs.touchArea->getComponent<game::PointerListener>())
         p.add("the canvas has no full-screen element with a PointerListener: no press would reach the game");
-    if (!parts.playButton) p.add("the level-complete screen has no play button");
+    if (!refs.playButton) p.add("the level-complete screen has no play button");
 }
 
-void checkSound(const MainSceneParts& parts, Problems& p) {
-    const game::SoundManager* s = parts.sound;
+void checkSound(const MainSceneRefs& refs, Problems& p) {
+    const game::SoundManager* s = refs.sound;
     if (!s) {
         p.add("the scene has no SoundManager");
         return;
@@ -332,17 +340,17 @@ void checkSound(const MainSceneParts& parts, Problems& p) {
 
 } // namespace
 
-std::vector<std::string> findContentProblems(const MainSceneParts& parts) {
+std::vector<std::string> findContentProblems(const MainSceneRefs& refs) {
     Problems p;
-    if (!parts.gameManager) {
+    if (!refs.gameManager) {
         p.add("the scene has no GameManager");
         return p.lines;
     }
-    checkGameManager(*parts.gameManager, parts, p);
-    checkGarments(*parts.gameManager, parts, p);
-    checkBoard(parts, p);
-    checkUi(parts, p);
-    checkSound(parts, p);
+    checkGameManager(*refs.gameManager, refs, p);
+    checkGarments(*refs.gameManager, refs, p);
+    checkBoard(refs, p);
+    checkUi(refs, p);
+    checkSound(refs, p);
     return p.lines;
 }
 

@@ -10,9 +10,9 @@
 
 namespace content {
 
-struct MainSceneParts;
+struct MainSceneRefs;
 
 /// Every broken invariant of the built game scene; empty when the content is sound.
-std::vector<std::string> findContentProblems(const MainSceneParts& parts);
+std::vector<std::string> findContentProblems(const MainSceneRefs& refs);
 
 } // namespace content

@@ -1,6 +1,6 @@
 #include "content/GameUiBuilder.h"
 
-#include "content/MainSceneParts.h"
+#include "content/MainSceneRefs.h"
 #include "content/SceneKit.h"
 #include "content/assets/AssetLibrary.h"
 #include "platform/render/ParticleSystem.h"
@@ -64,18 +64,26 @@ platform::ProgressBar& bar(platform::Scene& scene, const char* name, Transform* 
 
 } // namespace
 
-void GameUiBuilder::build(const WorldLinks& links, MainSceneParts& parts) {
+const ColorTheme* GameUiBuilder::theme() const {
+    return themeIndex < assets.themes.size() ? &assets.themes[themeIndex] : nullptr;
+}
+
+Color GameUiBuilder::uiColor(Color otherwise) const {
+    return themeIndex < assets.themeLists.UIColors.size() ? assets.themeLists.UIColors[themeIndex] : otherwise;
+}
+
+void GameUiBuilder::build(const WorldLinks& links, MainSceneRefs& refs) {
     platform::SceneObject& canvasObject = kit::object(scene, "GameCanvas", nullptr);
     auto& canvas = canvasObject.addComponent<platform::Canvas>();
     canvas.referenceResolution = {1080.f, 1920.f};
     canvas.scaleMode = platform::Canvas::ScaleMode::ShrinkToFit;
-    parts.canvas = &canvas;
+    refs.canvas = &canvas;
     // Posed now, so what wakes in this build (the store panel's home) sees screen positions.
     canvas.refresh();
     Transform* root = &canvasObject.transform();
 
     auto& ui = canvasObject.addComponent<game::UIManager>();
-    parts.ui = &ui;
+    refs.ui = &ui;
     ui.UIColors = assets.themeLists.UIColors;
     ui.dragFingerColors = assets.themeLists.dragFingerColors;
     ui.logoFade3D = links.logo;
@@ -92,27 +100,27 @@ void GameUiBuilder::build(const WorldLinks& links, MainSceneParts& parts) {
     platform::Image& touch =
         kit::image(scene, "TouchArea", root, Vec2(0.f), kEverywhere, nullptr, Color::clear(), true);
     touch.object().addComponent<game::PointerListener>();
-    parts.touchArea = &touch.object();
+    refs.touchArea = &touch.object();
 
-    buildHud(root, parts);
-    buildTitle(root, parts);
-    buildOverlays(root, parts);
-    buildLevelComplete(root, parts);
-    buildStore(root, parts);
+    buildHud(root, refs);
+    buildTitle(root, refs);
+    buildOverlays(root, refs);
+    buildLevelComplete(root, refs);
+    buildStore(root, refs);
 
     // The fade that covers the reload after the play button; it also swallows further presses.
     platform::Image& fade = kit::image(scene, "Fade", root, Vec2(0.f), kEverywhere, assets.sprites.white,
-                                       assets.themes.empty() ? Color::white() : assets.themes[0].background, true);
+                                       theme() ? theme()->background : Color::white(), true);
     fade.preserveAspect = false;
     fade.object().setActive(false);
     ui.fadeOBJ = &fade.object();
 }
 
-void GameUiBuilder::buildTitle(Transform* canvas, MainSceneParts& parts) {
-    game::UIManager& ui = *parts.ui;
-    const ColorTheme* theme = assets.themes.empty() ? nullptr : &assets.themes[0];
+void GameUiBuilder::buildTitle(Transform* canvas, MainSceneRefs& refs) {
+    game::UIManager& ui = *refs.ui;
+    const ColorTheme* theme = this->theme();
     // Light text on a banner in the theme's interface colour, which stands out from the board.
-    const Color titleColor = assets.themeLists.UIColors.empty() ? kDarkText : assets.themeLists.UIColors[0];
+    const Color titleColor = uiColor(kDarkText);
     const Color panelText = Color::white();
 
     platform::SceneObject& title = anchored(scene, "Title", canvas, Vec2(0.5f, 1.f));
@@ -170,12 +178,12 @@ void GameUiBuilder::buildTitle(Transform* canvas, MainSceneParts& parts) {
     ui.titleText.push_back(&say);
 }
 
-void GameUiBuilder::buildHud(Transform* canvas, MainSceneParts& parts) {
-    game::UIManager& ui = *parts.ui;
+void GameUiBuilder::buildHud(Transform* canvas, MainSceneRefs& refs) {
+    game::UIManager& ui = *refs.ui;
     platform::SceneObject& hud = anchored(scene, "HUD", canvas, Vec2(0.5f, 1.f));
     Transform* h = &hud.transform();
 
-    buildProgressRow(h, parts);
+    buildProgressRow(h, refs);
 
     platform::Image& pill =
         kit::image(scene, "CoinPill", h, Vec2(360.f, -250.f), Vec2(280.f, 96.f), assets.sprites.panel, kPill);
@@ -193,9 +201,9 @@ void GameUiBuilder::buildHud(Transform* canvas, MainSceneParts& parts) {
     platform::Text& coverage =
         kit::text(scene, "CoverageReadout", h, Vec2(0.f, -200.f), Vec2(400.f, 50.f), "0%", 34.f, Color::white());
     coverage.object().setActive(false);
-    parts.gameManager->testTextPercentage = &coverage;
+    refs.gameManager->testTextPercentage = &coverage;
 
-    buildStarGauge(h, parts);
+    buildStarGauge(h, refs);
 
     // The top wall-hit flash hugs the top edge.
     platform::Image& topFlash = kit::image(scene, "TopFlash", h, Vec2(0.f, -220.f), Vec2(1400.f, 440.f),
@@ -204,11 +212,11 @@ void GameUiBuilder::buildHud(Transform* canvas, MainSceneParts& parts) {
     ui.topFlashIMG = &topFlash;
 }
 
-void GameUiBuilder::buildProgressRow(Transform* hud, MainSceneParts& parts) {
-    game::UIManager& ui = *parts.ui;
+void GameUiBuilder::buildProgressRow(Transform* hud, MainSceneRefs& refs) {
+    game::UIManager& ui = *refs.ui;
     platform::SceneObject& row = kit::object(scene, "ProgressRow", hud, Vec3(0.f, -120.f, 0.f));
     auto& group = row.addComponent<game::ProgressGroupManager>();
-    parts.progressGroup = &group;
+    refs.progressGroup = &group;
     ui.progressGroup = &row;
     Transform* r = &row.transform();
 
@@ -234,7 +242,7 @@ void GameUiBuilder::buildProgressRow(Transform* hud, MainSceneParts& parts) {
     // The level markers live in a holder scaled 4x, so the one-garment offsets (+-46 local)
     // put them either side of the single bar; three garments push them out to +-100 (400).
     platform::SceneObject& markers = kit::object(scene, "LevelMarkers", r, Vec3(0.f), Vec3(0.f), Vec3(4.f, 4.f, 1.f));
-    const Color marker = assets.themeLists.UIColors.empty() ? Color::white() : assets.themeLists.UIColors[0];
+    const Color marker = uiColor(Color::white());
     auto makeMarker = [&](const char* name, float x, std::shared_ptr<platform::Sprite> sprite,
                           platform::Text*& label) -> Transform* {
         platform::Image& disc =
@@ -248,8 +256,8 @@ void GameUiBuilder::buildProgressRow(Transform* hud, MainSceneParts& parts) {
     group.nextLevelCircle = makeMarker("NextLevelCircle", 100.f, assets.sprites.levelMarkerNext, ui.nextLevel);
 }
 
-void GameUiBuilder::buildStarGauge(Transform* hud, MainSceneParts& parts) {
-    game::UIManager& ui = *parts.ui;
+void GameUiBuilder::buildStarGauge(Transform* hud, MainSceneRefs& refs) {
+    game::UIManager& ui = *refs.ui;
     platform::SceneObject& gauge = kit::object(scene, "StarGauge", hud, Vec3(-380.f, -260.f, 0.f));
     auto& ring = gauge.addComponent<platform::ProgressBar>();
     ring.size = {150.f, 150.f};
@@ -275,9 +283,9 @@ void GameUiBuilder::buildStarGauge(Transform* hud, MainSceneParts& parts) {
     ui.percentageText = &percent.object();
 }
 
-void GameUiBuilder::buildOverlays(Transform* canvas, MainSceneParts& parts) {
-    game::UIManager& ui = *parts.ui;
-    const Color praise = assets.themeLists.UIColors.empty() ? Color::white() : assets.themeLists.UIColors[0];
+void GameUiBuilder::buildOverlays(Transform* canvas, MainSceneRefs& refs) {
+    game::UIManager& ui = *refs.ui;
+    const Color praise = uiColor(Color::white());
     platform::Text& message =
         kit::text(scene, "Praise", canvas, Vec2(0.f, 330.f), Vec2(1000.f, 170.f), "Awesome!", 140.f, praise, true);
     message.object().setActive(false); // each pop-up shows it
@@ -300,11 +308,11 @@ void GameUiBuilder::buildOverlays(Transform* canvas, MainSceneParts& parts) {
     pulse.ease = platform::Ease::InOutSine;
     pulse.loops = -1;
     pulse.loopType = platform::LoopType::Yoyo;
-    const ColorTheme* theme = assets.themes.empty() ? nullptr : &assets.themes[0];
+    const ColorTheme* theme = this->theme();
     kit::text(scene, "TapText", &tap.transform(), Vec2(0.f, -120.f), Vec2(900.f, 90.f), "TAP TO FOLD!", 72.f,
               theme ? theme->backgroundText : Color::white(), true);
     tap.setActive(false);
-    parts.gameManager->taptapUI = &tap;
+    refs.gameManager->taptapUI = &tap;
 
     // The game-over screen; the run's end shows it (it comes with the iron's contacts).
     platform::SceneObject& over = kit::object(scene, "GameOver", canvas);
@@ -319,9 +327,9 @@ void GameUiBuilder::buildOverlays(Transform* canvas, MainSceneParts& parts) {
     ui.gameOverUI = &over;
 }
 
-void GameUiBuilder::buildLevelComplete(Transform* canvas, MainSceneParts& parts) {
-    game::UIManager& ui = *parts.ui;
-    const ColorTheme* theme = assets.themes.empty() ? nullptr : &assets.themes[0];
+void GameUiBuilder::buildLevelComplete(Transform* canvas, MainSceneRefs& refs) {
+    game::UIManager& ui = *refs.ui;
+    const ColorTheme* theme = this->theme();
     platform::SceneObject& screen = kit::object(scene, "LevelComplete", canvas);
     Transform* s = &screen.transform();
 
@@ -340,10 +348,10 @@ void GameUiBuilder::buildLevelComplete(Transform* canvas, MainSceneParts& parts)
     ui.levelCompleteColorA = {&ribbon};
 
     const Vec2 stars[3] = {{-220.f, 230.f}, {0.f, 270.f}, {220.f, 230.f}};
+    // Gold stars; the button below them wears the level's iron colour.
     for (int i = 0; i < 3; ++i)
-        ui.levelCompleteColorB.push_back(&kit::image(scene, "Star" + std::to_string(i), s, stars[i],
-                                                     Vec2(i == 1 ? 200.f : 160.f, i == 1 ? 200.f : 160.f),
-                                                     assets.sprites.star, Color::white()));
+        kit::image(scene, "Star" + std::to_string(i), s, stars[i], Vec2(i == 1 ? 200.f : 160.f, i == 1 ? 200.f : 160.f),
+                   assets.sprites.star, Color::hex(0xFFD23F));
 
     ui.onlyXAmountOfPlayers =
         &kit::text(scene, "Players", s, Vec2(0.f, 20.f), Vec2(1000.f, 120.f), "99.9% Of Players Completed This Level",
@@ -354,15 +362,15 @@ void GameUiBuilder::buildLevelComplete(Transform* canvas, MainSceneParts& parts)
     kit::text(scene, "Label", &play.object().transform(), Vec2(0.f, 6.f), Vec2(560.f, 120.f), "NEXT LEVEL", 76.f,
               Color::white(), true);
     ui.levelCompleteColorB.push_back(play.object().getComponent<platform::Image>());
-    parts.playButton = &play.object();
+    refs.playButton = &play.object();
 
     screen.setActive(false);
     ui.levelCompleteUI = &screen;
 }
 
-void GameUiBuilder::buildStore(Transform* canvas, MainSceneParts& parts) {
-    game::UIManager& ui = *parts.ui;
-    const ColorTheme* theme = assets.themes.empty() ? nullptr : &assets.themes[0];
+void GameUiBuilder::buildStore(Transform* canvas, MainSceneRefs& refs) {
+    game::UIManager& ui = *refs.ui;
+    const ColorTheme* theme = this->theme();
     // Not anchored: the store button slides this object's world y, which an anchor would undo.
     platform::SceneObject& store = kit::object(scene, "StorePanel", canvas, Vec3(0.f, -540.f, 0.f));
     platform::Image& panel = kit::image(scene, "Panel", &store.transform(), Vec2(0.f), Vec2(1000.f, 760.f),

@@ -10,6 +10,7 @@
 // screen's edges on other shapes. Every decoration lets presses through, so a press anywhere
 // but a button reaches the touch area. Main thread only.
 
+#include <cstddef>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -25,7 +26,8 @@ class Transform;
 namespace content {
 
 struct AssetLibrary;
-struct MainSceneParts;
+struct ColorTheme;
+struct MainSceneRefs;
 
 class GameUiBuilder {
 public:
@@ -43,23 +45,30 @@ public:
         std::vector<platform::SceneObject*> hiddenInStore;
     };
 
-    GameUiBuilder(platform::Scene& scene, const AssetLibrary& assets) : scene(scene), assets(assets) {}
+    /// `themeIndex`: the colour theme this load starts in (the stored one), for the editor
+    /// colours of texts and panels; the components apply the theme colours they own.
+    GameUiBuilder(platform::Scene& scene, const AssetLibrary& assets, std::size_t themeIndex)
+        : scene(scene), assets(assets), themeIndex(themeIndex) {}
 
-    /// Builds the canvas and fills `parts.ui`, `parts.progressGroup`, `parts.canvas`,
-    /// `parts.touchArea` and `parts.playButton`.
-    void build(const WorldLinks& links, MainSceneParts& parts);
+    /// Builds the canvas and fills `refs.ui`, `refs.progressGroup`, `refs.canvas`,
+    /// `refs.touchArea` and `refs.playButton`.
+    void build(const WorldLinks& links, MainSceneRefs& refs);
 
 private:
-    void buildTitle(platform::Transform* canvas, MainSceneParts& parts);
-    void buildHud(platform::Transform* canvas, MainSceneParts& parts);
-    void buildProgressRow(platform::Transform* hud, MainSceneParts& parts);
-    void buildStarGauge(platform::Transform* hud, MainSceneParts& parts);
-    void buildOverlays(platform::Transform* canvas, MainSceneParts& parts);
-    void buildLevelComplete(platform::Transform* canvas, MainSceneParts& parts);
-    void buildStore(platform::Transform* canvas, MainSceneParts& parts);
+    void buildTitle(platform::Transform* canvas, MainSceneRefs& refs);
+    void buildHud(platform::Transform* canvas, MainSceneRefs& refs);
+    void buildProgressRow(platform::Transform* hud, MainSceneRefs& refs);
+    void buildStarGauge(platform::Transform* hud, MainSceneRefs& refs);
+    void buildOverlays(platform::Transform* canvas, MainSceneRefs& refs);
+    void buildLevelComplete(platform::Transform* canvas, MainSceneRefs& refs);
+    void buildStore(platform::Transform* canvas, MainSceneRefs& refs);
+
+    const ColorTheme* theme() const;
+    platform::Color uiColor(platform::Color otherwise) const;
 
     platform::Scene& scene;
     const AssetLibrary& assets;
+    std::size_t themeIndex;
 };
 
 } // namespace content

@@ -76,8 +76,13 @@ int wrapIndex(int value, int length) { return length > 0 ? ((value % length) + l
 
 MainSceneBuilder::MainSceneBuilder(platform::Scene& scene, const AssetLibrary& assets) : scene(scene), assets(assets) {}
 
-MainSceneParts MainSceneBuilder::build() {
+MainSceneRefs MainSceneBuilder::build() {
     storedLevel = scene.engine().store().getInt(game::keys::currentLevel, game::keys::currentLevelAbsent);
+    // The theme this load starts in gives the editor colours (GameManager applies its own).
+    themeIndex = static_cast<std::size_t>(
+        wrapIndex(scene.engine().store().getInt(game::keys::bgColors, game::keys::bgColorsAbsent),
+                  static_cast<int>(assets.themes.size())));
+    theme = themeIndex < assets.themes.size() ? &assets.themes[themeIndex] : nullptr;
     buildManagers();
     buildCamera();
     buildLights();
@@ -93,15 +98,15 @@ MainSceneParts MainSceneBuilder::build() {
     buildPool();
     buildAudio();
     buildUi();
-    for (const std::string& problem : findContentProblems(parts)) scene.engine().log().error("content: " + problem);
-    return parts;
+    for (const std::string& problem : findContentProblems(refs)) scene.engine().log().error("content: " + problem);
+    return refs;
 }
 
 void MainSceneBuilder::buildManagers() {
     platform::SceneObject& o = kit::object(scene, "GameManager", nullptr);
     game::GameManager& gm = o.addComponent<game::GameManager>();
-    parts.gameManager = &gm;
-    parts.ironStoreItems = static_cast<int>(assets.irons.size());
+    refs.gameManager = &gm;
+    refs.ironStoreItems = static_cast<int>(assets.irons.size());
 
     gm.clothesColor = assets.levels.clothesColor;
     gm.ironColors = assets.levels.ironColors;
@@ -131,21 +136,21 @@ void MainSceneBuilder::buildManagers() {
     gm.easeValue = 400.f;
     gm.maxValue = 0.5f;
     gm.minValue = -0.5f;
-    gm.plusOneColor = assets.themes.empty() ? Color::white() : assets.themes[0].hitText;
+    gm.plusOneColor = theme ? theme->hitText : Color::white();
     gm.initialTextScale = Vec3(1.f);
 }
 
 void MainSceneBuilder::buildCamera() {
-    game::GameManager& gm = *parts.gameManager;
+    game::GameManager& gm = *refs.gameManager;
     platform::SceneObject& o = kit::object(scene, "MainCamera", nullptr, layout::cameraHome);
     o.setTag("MainCamera");
     o.transform().setRotation(cameraHomeRotation());
     auto& cam = o.addComponent<platform::Camera>();
     cam.setFieldOfView(layout::cameraFieldOfView);
     cam.setClipPlanes(0.3f, 220.f);
-    if (!assets.themes.empty()) cam.setClearColor(assets.themes[0].clear);
+    if (theme) cam.setClearColor(theme->clear);
     gm.myCam = &cam;
-    parts.camera = &cam;
+    refs.camera = &cam;
     camera = &o.transform();
 
     platform::SceneObject& done = kit::object(scene, "CameraLevelCompletePose", nullptr, layout::cameraLevelComplete);
@@ -169,11 +174,11 @@ void MainSceneBuilder::buildLights() {
     look.fogEnabled = true;
     look.fogStart = 28.f;
     look.fogEnd = 90.f;
-    if (!assets.themes.empty()) look.fogColor = assets.themes[0].fog;
+    if (theme) look.fogColor = theme->fog;
 }
 
 void MainSceneBuilder::buildBackdrop() {
-    game::GameManager& gm = *parts.gameManager;
+    game::GameManager& gm = *refs.gameManager;
     // The backdrop takes the theme colour; the rug under the board takes the level's material,
     // so the two per-level looks never overwrite each other.
     // One instance for every backdrop piece (the floor here, the wall behind the closet), so
@@ -191,7 +196,7 @@ void MainSceneBuilder::buildBackdrop() {
 }
 
 void MainSceneBuilder::buildBoard() {
-    game::GameManager& gm = *parts.gameManager;
+    game::GameManager& gm = *refs.gameManager;
     const BoardLayout& l = assets.layout;
     platform::SceneObject& board = kit::object(scene, "IroningBoard", nullptr);
     gm.myIronBoard = &kit::drawn(board, assets.board.mesh, assets.materials.board);
@@ -212,7 +217,7 @@ void MainSceneBuilder::buildBoard() {
 }
 
 void MainSceneBuilder::buildIron() {
-    game::GameManager& gm = *parts.gameManager;
+    game::GameManager& gm = *refs.gameManager;
     const BoardLayout& l = assets.layout;
     // The root turns so its forward is the drag direction turned a quarter right (the facing
     // rule of the iron control); the models sit a quarter turn back, so the nose leads.
@@ -267,8 +272,8 @@ void MainSceneBuilder::buildIron() {
 void MainSceneBuilder::buildGarments() {
     auto& controllerObject = kit::object(scene, "ClothesController", nullptr);
     auto& controller = controllerObject.addComponent<game::ClothesController>();
-    parts.clothes = &controller;
-    parts.gameManager->myClothesController = &controller;
+    refs.clothes = &controller;
+    refs.gameManager->myClothesController = &controller;
 
     platform::SceneObject& root = kit::object(scene, "Garments", nullptr, Vec3(0.f, assets.layout.topY + 0.02f, 0.f));
     garmentRoot = &root.transform();
@@ -295,7 +300,7 @@ void MainSceneBuilder::buildGarments() {
 }
 
 void MainSceneBuilder::buildLevelGroups() {
-    game::GameManager& gm = *parts.gameManager;
+    game::GameManager& gm = *refs.gameManager;
     // Each group dresses the room around the board differently; the garments of the level
     // are its slots.
     const Color tints[kLevelGroups] = {Color::hex(0xC9A227), Color::hex(0x6C9A8B), Color::hex(0xB5838D)};
@@ -331,12 +336,12 @@ void MainSceneBuilder::buildLevelGroups() {
     }
     // GameManager shows the group of (level - 1) mod count and plays through its slots, while
     // level setup fills the catalogue's group: make them the same one.
-    parts.levelGroupIndex = wrapIndex(storedLevel - 1, kLevelGroups);
-    parts.clothes->myLevel = gm.levelContainers[static_cast<std::size_t>(parts.levelGroupIndex)];
+    refs.levelGroupIndex = wrapIndex(storedLevel - 1, kLevelGroups);
+    refs.clothes->myLevel = gm.levelContainers[static_cast<std::size_t>(refs.levelGroupIndex)];
 }
 
 void MainSceneBuilder::buildCloset() {
-    game::GameManager& gm = *parts.gameManager;
+    game::GameManager& gm = *refs.gameManager;
     const ClosetAsset& c = assets.closet;
     // The closet faces the camera squarely once the camera has slid over to it.
     const Quat facing = cameraHomeRotation();
@@ -351,7 +356,7 @@ void MainSceneBuilder::buildCloset() {
 
     platform::SceneObject& folding = kit::object(scene, "FoldingCopies", closet);
     auto& container = folding.addComponent<game::ClothesAnimationContainer>();
-    parts.folding = &container;
+    refs.folding = &container;
     gm.clothesAnimationContainer = &container;
     for (const GarmentAsset& g : assets.garments) {
         platform::SceneObject& copy = buildFoldingCopy(scene, g, &folding.transform());
@@ -391,10 +396,10 @@ void MainSceneBuilder::buildCloset() {
 }
 
 void MainSceneBuilder::buildObstacles() {
-    game::GameManager& gm = *parts.gameManager;
+    game::GameManager& gm = *refs.gameManager;
     platform::SceneObject& root = kit::object(scene, "Obstacles", nullptr);
     auto& manager = root.addComponent<game::ObstacleManager>();
-    parts.obstacles = &manager;
+    refs.obstacles = &manager;
     gm.myObstacleManager = &manager;
 
     auto make = [&](const ObstacleLook& look, const std::string& name) -> game::ObstacleObject* {
@@ -447,10 +452,10 @@ void MainSceneBuilder::buildObstacles() {
 }
 
 void MainSceneBuilder::buildGems() {
-    game::GameManager& gm = *parts.gameManager;
+    game::GameManager& gm = *refs.gameManager;
     platform::SceneObject& root = kit::object(scene, "Gems", nullptr);
     auto& spawner = root.addComponent<game::GemSpawnerContainer>();
-    parts.gems = &spawner;
+    refs.gems = &spawner;
     gm.mySpawnerContainer = &spawner;
     for (std::size_t i = 0; i < assets.gems.size(); ++i) {
         const GemLook& look = assets.gems[i];
@@ -465,7 +470,7 @@ void MainSceneBuilder::buildGems() {
 }
 
 void MainSceneBuilder::buildEffects() {
-    game::GameManager& gm = *parts.gameManager;
+    game::GameManager& gm = *refs.gameManager;
     const ParticleLooks& p = assets.particles;
     const float top = assets.layout.topY;
     platform::SceneObject& root = kit::object(scene, "Effects", nullptr);
@@ -507,7 +512,7 @@ void MainSceneBuilder::buildEffects() {
 }
 
 void MainSceneBuilder::buildPool() {
-    game::GameManager& gm = *parts.gameManager;
+    game::GameManager& gm = *refs.gameManager;
     platform::SceneObject& o = kit::object(scene, "Pool", nullptr);
     auto& pool = o.addComponent<platform::ObjectPool>();
     const PlusOneLook look = assets.plusOne;
@@ -529,7 +534,7 @@ void MainSceneBuilder::buildPool() {
         return root;
     });
     pool.addItem(game::GameManager::plusOneItem, plusOne, kPlusOneCount);
-    parts.pool = &pool;
+    refs.pool = &pool;
     gm.objectPool = &pool;
 }
 
@@ -537,7 +542,7 @@ void MainSceneBuilder::buildAudio() {
     const SoundBank& s = assets.sounds;
     platform::SceneObject& o = kit::object(scene, "Audio", nullptr);
     auto& sound = o.addComponent<game::SoundManager>();
-    parts.sound = &sound;
+    refs.sound = &sound;
     auto source = [&](const char* name) -> platform::AudioSource& {
         return kit::object(scene, name, &o.transform()).addComponent<platform::AudioSource>();
     };
@@ -579,10 +584,10 @@ void MainSceneBuilder::buildUi() {
     links.celebration = celebration;
     // The store shows the iron alone: the garments and the room props step aside.
     // Only this level's group: showing the others again would undo GameManager's choice.
-    links.hiddenInStore = {levelGroupObjects[static_cast<std::size_t>(parts.levelGroupIndex)], &garmentRoot->object()};
-    GameUiBuilder(scene, assets).build(links, parts);
-    parts.gameManager->myUI = parts.ui;
-    parts.gameManager->myProgressGroup = parts.progressGroup;
+    links.hiddenInStore = {levelGroupObjects[static_cast<std::size_t>(refs.levelGroupIndex)], &garmentRoot->object()};
+    GameUiBuilder(scene, assets, themeIndex).build(links, refs);
+    refs.gameManager->myUI = refs.ui;
+    refs.gameManager->myProgressGroup = refs.progressGroup;
 }
 
 } // namespace content

@@ -13,8 +13,9 @@
 // components rely on and logs one error line per broken one ("content: ..."). The assets are
 // shared and never copied; per-renderer materials are made by the renderers. Main thread only.
 
-#include "content/MainSceneParts.h"
+#include "content/MainSceneRefs.h"
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -31,13 +32,14 @@ class Transform;
 namespace content {
 
 struct AssetLibrary;
+struct ColorTheme;
 
 class MainSceneBuilder {
 public:
     MainSceneBuilder(platform::Scene& scene, const AssetLibrary& assets);
 
     /// Builds the whole scene and checks it; returns what it made.
-    MainSceneParts build();
+    MainSceneRefs build();
 
 private:
     void buildManagers();
@@ -58,8 +60,10 @@ private:
 
     platform::Scene& scene;
     const AssetLibrary& assets;
-    MainSceneParts parts;
+    MainSceneRefs refs;
     int storedLevel = 1;
+    std::size_t themeIndex = 0;
+    const ColorTheme* theme = nullptr;
     platform::PaintRegistry* registry = nullptr;
     platform::Transform* camera = nullptr;
     platform::Transform* levelCompletePose = nullptr;

@@ -5,15 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "AutoplayDriver.h"
 #include "GameContent.h"
+#include "HeadlessAutoplay.h"
 #include "board/GemSpawnerContainer.h"
 #include "boot/StoredKeys.h"
 #include "platform/core/SceneObject.h"
 #include "platform/store/Store.h"
 #include "play/GameManager.h"
+#include "ui/ProgressGroupManager.h"
 
 namespace {
 
@@ -23,6 +27,8 @@ struct LaunchResult {
     std::vector<launcher::AutoplayLevel> levels;
     int gemsShownOnGemLevel = -1;
     std::string failure;
+    /// Plays of a few clips of the sound manager, by clip.
+    std::size_t music = 0, folds = 0, wins = 0, pickups = 0;
 };
 
 /// One launch of the game that autoplays `levels` levels, then leaves (a save point).
@@ -34,7 +40,7 @@ LaunchResult launch(const std::filesystem::path& folder, std::uint32_t seed, int
     while (!driver.finished()) {
         driver.beforeFrame();
         rt.step();
-        game::GameManager* gm = game::GameManager::instance;
+        game::GameManager* gm = driver.gameManager();
         if (gm && gm->CurrentLevel == 5 && gm->isGameStarted && result.gemsShownOnGemLevel < 0) {
             int shown = 0;
             for (platform::SceneObject* gem : gm->mySpawnerContainer->gemObjects) shown += gem->activeSelf() ? 1 : 0;
@@ -43,6 +49,11 @@ LaunchResult launch(const std::filesystem::path& folder, std::uint32_t seed, int
     }
     result.levels = driver.completedLevels();
     result.failure = driver.failure();
+    const content::SoundBank& bank = sharedAssets()->sounds;
+    result.music = rt.audioLog().plays(bank.music->name()).size();
+    result.folds = rt.audioLog().plays(bank.tapSoundFoldClothes->name()).size();
+    result.wins = rt.audioLog().plays(bank.winSound->name()).size();
+    result.pickups = rt.audioLog().plays(bank.pickupIron->name()).size();
     rt.engine().applicationPause(true);
     return result;
 }
@@ -60,6 +71,11 @@ TEST(Autoplay, PlaysLevelsEndToEndAndTheStoreKeepsTheRun) {
     EXPECT_EQ(first.levels[0].level, 1);
     EXPECT_EQ(first.levels[1].level, 2);
     EXPECT_EQ(first.levels[0].garments, 1);
+    // The music starts with each level's scene; the sounds of play come with it.
+    EXPECT_EQ(first.music, 2u);
+    EXPECT_EQ(first.wins, 2u);
+    EXPECT_EQ(first.folds, static_cast<std::size_t>(foldClips(0) + foldClips(3)));
+    EXPECT_GT(first.pickups, 0u); // the iron lifts when the garment is done
 
     // Jump ahead to the first three-garment level, as a returning player would be.
     {
@@ -97,6 +113,59 @@ TEST(Autoplay, PlaysLevelsEndToEndAndTheStoreKeepsTheRun) {
         5 * (foldClips(0) + foldClips(3) + foldClips(5) + (foldClips(16) + 1) + (foldClips(9) + 1) + foldClips(19));
     EXPECT_EQ(store.getInt(game::keys::coins, 0), expected);
     EXPECT_EQ(second.levels[1].coins, expected);
+}
+
+} // namespace
+
+namespace {
+
+// What the launcher prints: a line per level and the closing line, or the overrun and exit 1.
+TEST(Autoplay, ReportsEachLevelAndOverrunsClearly) {
+    struct Case {
+        double limit;
+        int status;
+        const char* out;
+        const char* err;
+    };
+    for (const Case& c : {Case{600.0, 0, "autoplay: completed 1 levels\n", ""},
+                          Case{3.0, 1, "", "autoplay: level 1 did not complete within 3 simulated seconds (stuck "}}) {
+        platform::HeadlessRuntime rt{settingsIn(testsupport::freshFolder("autoplay-lines"), 5)};
+        content::registerGameScenes(rt.engine(), sharedAssets());
+        std::ostringstream out, err;
+        launcher::AutoplayDriver::Settings settings;
+        settings.levelTimeLimit = c.limit;
+        EXPECT_EQ(launcher::runHeadlessAutoplay(rt, 1, out, err, settings), c.status);
+        EXPECT_NE(out.str().find(c.out), std::string::npos) << out.str();
+        EXPECT_NE(err.str().find(c.err), std::string::npos) << err.str();
+        if (c.status == 0) {
+            EXPECT_EQ(out.str().rfind("autoplay: level 1 complete: 1 garment, ", 0), 0u) << out.str();
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A level loaded again before it completes (what a game over does) is played from its start.
+TEST(Autoplay, PlaysARetriedLevelFromItsStart) {
+    platform::HeadlessRuntime rt{settingsIn(testsupport::freshFolder("autoplay-retry"), 6)};
+    content::registerGameScenes(rt.engine(), sharedAssets());
+    launcher::AutoplayDriver driver(rt.engine(), launcher::AutoplayPointer::headless(rt), 1);
+    bool retried = false;
+    while (!driver.finished()) {
+        driver.beforeFrame();
+        rt.step();
+        game::GameManager* gm = driver.gameManager();
+        if (!retried && gm && gm->isGameStarted && gm->myProgressGroup->getProgressBarValue(0) > 0.3f) {
+            rt.engine().scenes().load(content::mainSceneName);
+            retried = true;
+        }
+    }
+    EXPECT_TRUE(retried);
+    EXPECT_EQ(driver.failure(), "");
+    ASSERT_EQ(driver.completedLevels().size(), 1u);
+    EXPECT_EQ(driver.completedLevels()[0].level, 1);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "GameContent.h"
+#include "boot/StoredKeys.h"
+#include "boot/loader.h"
 #include "platform/core/Log.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
@@ -39,6 +41,12 @@ TEST(GameScene, BootsIntoMainWithoutAProblemLine) {
     EXPECT_EQ(problemLines(log), "");
     ASSERT_NE(game::GameManager::instance, nullptr);
     EXPECT_EQ(game::GameManager::instance->CurrentLevel, 1);
+    // The boot scene's loader outlives it, as the advert events' receiver.
+    platform::SceneObject* boot = rt.engine().scene().find("Loader");
+    ASSERT_NE(boot, nullptr);
+    EXPECT_TRUE(boot->survivesSceneLoads());
+    EXPECT_NE(boot->getComponent<game::loader>(), nullptr);
+    EXPECT_EQ(rt.engine().store().getInt(game::keys::timesPlayed, 0), 1);
 }
 
 TEST(GameScene, LaysTheLevelOutInsideThePortraitScreen) {
@@ -71,7 +79,8 @@ TEST(GameScene, LaysTheLevelOutInsideThePortraitScreen) {
     platform::Transform& cam = gm->myCam->transform();
     const Vec3 home = cam.position();
     cam.setPosition({-39.15f, home.y, home.z});
-    const Vec3 closet = gm->myCam->worldToScreenPoint(gm->closetOBJ->transform().position());
+    // The closet stands on its origin; its middle is 4 up and 1 back in its own units.
+    const Vec3 closet = gm->myCam->worldToScreenPoint(gm->closetOBJ->transform().transformPoint({0.f, 4.f, 1.f}));
     EXPECT_NEAR(closet.x, screen.x / 2.f, screen.x * 0.1f);
     EXPECT_NEAR(closet.y, screen.y / 2.f, screen.y * 0.15f);
     cam.setPosition(home);
@@ -96,6 +105,43 @@ TEST(GameScene, NamesBrokenContentWhereItIsBuilt) {
     EXPECT_TRUE(log.contains(platform::LogLevel::Error, "content: GemSpawnerContainer.gemObjects has 5 entries"));
     EXPECT_TRUE(
         log.contains(platform::LogLevel::Error, "content: ObstacleManager.myLevelBasedObstacles has 8 entries"));
+}
+
+} // namespace
+
+namespace {
+
+/// The centre of a named button's face on screen.
+Vec2 buttonCentre(platform::Scene& scene, const char* name) {
+    platform::SceneObject* o = scene.find(name);
+    EXPECT_NE(o, nullptr) << name;
+    return o ? o->getComponent<platform::Graphic>()->screenRect().center() : Vec2(-1.f);
+}
+
+// The menu buttons are bound to their handlers and sit above the touch area, so a tap on one
+// reaches it and not the game.
+TEST(GameScene, MenuButtonsReachTheirHandlers) {
+    platform::HeadlessRuntime rt{settingsIn(testsupport::freshFolder("scene-buttons"), 3)};
+    content::registerGameScenes(rt.engine(), sharedAssets());
+    ASSERT_TRUE(bootIntoMain(rt));
+    game::GameManager* gm = game::GameManager::instance;
+    game::UIManager* ui = gm->myUI;
+    platform::Scene& scene = rt.engine().scene();
+
+    rt.tap(buttonCentre(scene, "SettingsButton"));
+    EXPECT_FALSE(ui->dragToMoveOBJ->activeSelf());
+
+    const Vec3 home = ui->cameraOBJ->position();
+    rt.tap(buttonCentre(scene, "StoreButton"));
+    rt.runFor(1.2f);
+    EXPECT_TRUE(ui->customizationContainer->activeSelf());
+    EXPECT_LT(glm::length(ui->cameraOBJ->position() - ui->targetStorePosition->position()), 0.01f);
+    rt.tap(buttonCentre(scene, "CloseButton"));
+    rt.runFor(1.2f);
+    EXPECT_FALSE(ui->customizationContainer->activeSelf());
+    EXPECT_LT(glm::length(ui->cameraOBJ->position() - home), 0.01f);
+    // None of these taps began play.
+    EXPECT_FALSE(gm->isGameStarted);
 }
 
 } // namespace

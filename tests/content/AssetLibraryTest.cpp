@@ -70,8 +70,8 @@ TEST(Garments, EveryGarmentIsAFlatClothWithAMatchingMaskAndIcon) {
         }
         for (const Vec3& p : pos) {
             ASSERT_EQ(p.y, 0.f);
-            ASSERT_LE(std::abs(p.x), lib().layout.garmentExtent.x * 0.5f + 0.3f);
-            ASSERT_LE(std::abs(p.z), lib().layout.garmentExtent.y * 0.5f + 0.3f);
+            ASSERT_LE(std::abs(p.x), lib().layout.garmentExtent.x * 0.5f);
+            ASSERT_LE(std::abs(p.z), lib().layout.garmentExtent.y * 0.5f);
         }
         for (const Vec2& uv : g.mesh->uvs()) {
             ASSERT_GE(uv.x, 0.f);
@@ -333,6 +333,33 @@ TEST(Sprites, EveryUiSpriteHasVisiblePixels) {
             EXPECT_GT(soft, 0) << sprite->texture()->name() << " has hard edges";
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+/// A digest of what a build produced: masks, vertex data and samples, in catalogue order.
+std::uint64_t digest(const AssetLibrary& l) {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, std::size_t bytes) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    };
+    for (const GarmentAsset& g : l.garments) {
+        mix(g.clothMask.data(), g.clothMask.size());
+        mix(g.mesh->positions().data(), g.mesh->positions().size() * sizeof(Vec3));
+        mix(g.folding.mesh->positions().data(), g.folding.mesh->positions().size() * sizeof(Vec3));
+        mix(g.mainTexture->pixels().data(), g.mainTexture->pixels().size() * sizeof(platform::Rgba8));
+    }
+    for (const auto& clip : l.sounds.all()) mix(clip->floatSamples().data(), clip->floatSamples().size_bytes());
+    for (const auto& iron : l.irons) mix(iron.mesh->positions().data(), iron.mesh->positions().size() * sizeof(Vec3));
+    return h;
+}
+
+TEST(Library, BuildsTheSameEveryTime) {
+    // The build runs on several threads; a second one must come out byte for byte the same.
+    EXPECT_EQ(digest(lib()), digest(*content::buildAssetLibrary()));
 }
 
 } // namespace

@@ -38,7 +38,7 @@ struct BoardLayout {
     platform::Vec2 ironMin{-2.5f, -3.6f};
     platform::Vec2 ironMax{2.5f, 3.6f};
     /// Every garment fits in this box around the origin (x, z).
-    platform::Vec2 garmentExtent{5.2f, 6.4f};
+    platform::Vec2 garmentExtent{5.6f, 6.8f};
     /// The iron's resting start (root position) and the park point beside the board
     /// where it waits while the next garment slides in.
     platform::Vec3 ironStart{0.f, 0.f, -2.4f};
@@ -168,7 +168,7 @@ struct SharedMaterials {
 struct IronModel {
     std::string name;
     std::shared_ptr<platform::Mesh> mesh;
-    /// Soleplate footprint (x, z) and body height.
+    /// Size of the model: x across, y tall, z nose to tail.
     platform::Vec3 size{1.f};
     /// Where the steam puff comes out, in model space.
     platform::Vec3 steamPoint{0.f};

@@ -205,8 +205,7 @@ void makeBoard(AssetLibrary& lib) {
     lib.board.mesh = top.build("BoardTop");
     MeshBuilder legs;
     legs.setColor(white);
-    Shape2D rim = outline;
-    legs.extrude(rim, min, max, l.topY - 0.42f, l.topY - 0.3f, 44);
+    legs.extrude(outline, min, max, l.topY - 0.42f, l.topY - 0.3f, 44);
     for (float side : {-1.f, 1.f}) {
         legs.setTransform(trs({side * 1.5f, l.topY - 3.2f, -0.4f}, {28.f * side, 0.f, 0.f}));
         legs.box({0, 0, 0}, {0.16f, 5.8f, 0.16f});
@@ -366,7 +365,7 @@ std::shared_ptr<platform::Mesh> duck() {
     return b.build("Duck");
 }
 
-std::shared_ptr<platform::Mesh> clothespin(float side) {
+std::shared_ptr<platform::Mesh> clothespin(const char* name) {
     MeshBuilder b;
     b.setColor(Color::hex(0xF1D3A1));
     b.box({0, 0.2f, 0.2f}, {0.3f, 0.4f, 1.6f});
@@ -374,8 +373,7 @@ std::shared_ptr<platform::Mesh> clothespin(float side) {
     b.setTransform(trs({0.f, 0.2f, -0.1f}, {0.f, 0.f, 90.f}));
     b.cylinder({0, -0.2f, 0}, 0.1f, 0.1f, 0.4f, 10);
     b.resetTransform();
-    (void)side;
-    return b.build("Clothespin");
+    return b.build(name);
 }
 
 std::shared_ptr<platform::Mesh> pinCushion() {
@@ -513,8 +511,8 @@ void makeObstacles(AssetLibrary& lib) {
         L.push_back(o);
     }
     {
-        auto o = look("Clothespins", {M::Squash}, clothespin(-1.f), bad, {-2.4f, 0.f, -1.2f});
-        o.alternateMesh = clothespin(1.f);
+        auto o = look("Clothespins", {M::Squash}, clothespin("ClothespinLeft"), bad, {-2.4f, 0.f, -1.2f});
+        o.alternateMesh = clothespin("ClothespinRight");
         o.alternateStart = {2.4f, 0.f, -1.2f};
         o.maxMarker = {-0.4f, 0.f, 0.f};
         o.minMarker = {0.4f, 0.f, 0.f};

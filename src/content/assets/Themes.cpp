@@ -177,8 +177,9 @@ void buildThemes(AssetLibrary& lib) {
     for (unsigned c :
          {0x5E60CEu, 0xF94144u, 0x2A9D8Fu, 0xF8961Eu, 0x4361EEu, 0xE76F51u, 0x06D6A0u, 0xEF476Fu, 0x118AB2u, 0x8338ECu})
         lib.levels.ironColors.push_back(Color::hex(c));
+    // Light pastels: the cover reads as coloured fabric and the garments stand out on it.
     for (unsigned c :
-         {0xFFF1E6u, 0xE3F2FDu, 0xFDE2E4u, 0xE2F0CBu, 0xF1E4FFu, 0xFFF8D6u, 0xD7F9F1u, 0xFFE5D4u, 0xEDEDF7u})
+         {0xFFE0EAu, 0xD6ECFFu, 0xDDF5D3u, 0xFFEDB8u, 0xE8DAFFu, 0xFFDCC8u, 0xCFF3EBu, 0xF5E4D3u, 0xE1E6F7u})
         lib.levels.ironBoardColors.push_back(Color::hex(c));
     const unsigned tops[] = {0xFFE3EC, 0xE0F4FF, 0xFFF4D6, 0xE6FFF1, 0xEFE6FF, 0xFFEBDD};
     const unsigned bottoms[] = {0xFFB8CF, 0x9FD8FF, 0xFFD98A, 0xA6EBC9, 0xC9B3FF, 0xFFC29E};

@@ -143,7 +143,9 @@ std::shared_ptr<platform::Sprite> dragArrows() {
     s.roundedBox({160, 32}, {110, 5}, 5.f);
     s.polygon({{14, 32}, {52, 58}, {52, 6}}, 3.f);
     s.polygon({{306, 32}, {268, 58}, {268, 6}}, 3.f);
-    r.shape(s, white.withAlpha(0.9f));
+    // A soft dark rim keeps the white track readable on a pale board.
+    r.outline(s, 5.f, Color::hex(0x2B2D42).withAlpha(0.35f));
+    r.shape(s, white.withAlpha(0.95f));
     return r.sprite("uiDragArrows");
 }
 
@@ -196,12 +198,16 @@ std::shared_ptr<platform::Sprite> gear() {
 }
 
 std::shared_ptr<platform::Sprite> bag() {
+    // A shopping bag: a body a little wider at the bottom, a handle loop over it.
     Raster r(96, 96);
-    Shape2D s;
-    s.roundedBox({48, 38}, {32, 28}, 8.f);
-    s.add(ringShape({48, 66}, 18, 11));
-    s.roundedBox({48, 52}, {20, 6}, 0.f, Op::Union);
-    r.shape(s, white);
+    Shape2D handle;
+    handle.circle({48, 62}, 17).circle({48, 62}, 11, Op::Subtract).roundedBox({48, 50}, {20, 12}, 0.f, Op::Subtract);
+    r.shape(handle, white);
+    Shape2D body;
+    body.polygon({{18, 10}, {78, 10}, {72, 60}, {24, 60}}, 5.f);
+    r.shape(body, white);
+    r.shape(disc({36, 48}, 3.5f), Color{0.8f, 0.82f, 0.88f, 1.f});
+    r.shape(disc({60, 48}, 3.5f), Color{0.8f, 0.82f, 0.88f, 1.f});
     return r.sprite("uiBag");
 }
 

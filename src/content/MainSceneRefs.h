@@ -1,5 +1,5 @@
 #pragma once
-// MainSceneParts: what the builder of the game scene made, by role, so the content checks,
+// MainSceneRefs: what the builder of the game scene made, by role, so the content checks,
 // the tests and the benchmarks can look at the real scene without searching it by name.
 // Pointers into the scene; valid until the scene is loaded again. Main thread only.
 
@@ -25,7 +25,7 @@ class UIManager;
 
 namespace content {
 
-struct MainSceneParts {
+struct MainSceneRefs {
     game::GameManager* gameManager = nullptr;
     game::UIManager* ui = nullptr;
     game::ProgressGroupManager* progressGroup = nullptr;
