@@ -27,6 +27,13 @@ private:
 
 } // namespace
 
+void printAutoplayLevel(std::ostream& out, const AutoplayLevel& l) {
+    out << "autoplay: level " << l.level << " complete: " << l.garments << (l.garments == 1 ? " garment" : " garments")
+        << ", " << l.coins << " coins, run score " << l.runScore << ", " << std::fixed << std::setprecision(1)
+        << l.seconds << " s (" << l.totalSeconds << " s simulated in all)" << std::defaultfloat << '\n'
+        << std::flush;
+}
+
 int runHeadlessAutoplay(platform::HeadlessRuntime& runtime, int levels, std::ostream& out, std::ostream& err,
                         AutoplayDriver::Settings settings) {
     platform::Log& log = runtime.engine().log();
@@ -40,13 +47,7 @@ int runHeadlessAutoplay(platform::HeadlessRuntime& runtime, int levels, std::ost
     } detach{log, echo};
 
     AutoplayDriver driver(runtime.engine(), AutoplayPointer::headless(runtime), levels, settings);
-    driver.onLevelCompleted = [&out](const AutoplayLevel& l) {
-        out << "autoplay: level " << l.level << " complete: " << l.garments
-            << (l.garments == 1 ? " garment" : " garments") << ", " << l.coins << " coins, run score " << l.runScore
-            << ", " << std::fixed << std::setprecision(1) << l.seconds << " s (" << l.totalSeconds
-            << " s simulated in all)" << std::defaultfloat << '\n'
-            << std::flush;
-    };
+    driver.onLevelCompleted = [&out](const AutoplayLevel& l) { printAutoplayLevel(out, l); };
     while (!driver.finished()) {
         driver.beforeFrame();
         runtime.step();

@@ -13,6 +13,9 @@ class HeadlessRuntime;
 
 namespace launcher {
 
+/// One line for a completed level: number, garments, coins, run score, simulated seconds.
+void printAutoplayLevel(std::ostream& out, const AutoplayLevel& level);
+
 /// Plays `levels` levels. Lines go to `out`; a level that overran its time limit is reported
 /// on `err`. Returns 0 when every level completed, 1 otherwise.
 int runHeadlessAutoplay(platform::HeadlessRuntime& runtime, int levels, std::ostream& out, std::ostream& err,

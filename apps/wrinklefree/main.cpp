@@ -1,6 +1,8 @@
 // wrinklefree: the game's launcher.
 #include <cstdio>
 #include <iostream>
+#include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -53,6 +55,25 @@ int runHeadless(const launcher::LaunchOptions& o) {
     return status;
 }
 
+// The window (or an offscreen one for --screenshot); nullopt when there is no display.
+std::optional<int> runWindowed(const launcher::LaunchOptions& o) {
+    std::unique_ptr<launcher::AutoplayDriver> driver;
+    launcher::GameHooks hooks;
+    hooks.setup = [&](platform::Engine& engine) {
+        content::registerGameScenes(engine, content::buildAssetLibrary());
+        if (!o.autoplay) return;
+        driver = std::make_unique<launcher::AutoplayDriver>(engine, launcher::AutoplayPointer::engineInput(engine),
+                                                            o.levels);
+        driver->onLevelCompleted = [](const launcher::AutoplayLevel& l) { launcher::printAutoplayLevel(std::cout, l); };
+    };
+    // Once its levels are done the autoplay lets go and the window is the player's.
+    if (o.autoplay)
+        hooks.beforeFrame = [&](platform::Engine&) {
+            if (driver && !driver->finished()) driver->beforeFrame();
+        };
+    return launcher::runDesktop(o, engineSettings(o), hooks);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -67,14 +88,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (o.printStore) return printStore(o);
-    if (!o.headless)
-        if (auto status = launcher::runDesktop(o, engineSettings(o),
-                                               {.setup =
-                                                    [](platform::Engine& engine) {
-                                                        content::registerGameScenes(engine,
-                                                                                    content::buildAssetLibrary());
-                                                    },
-                                                .beforeFrame = {}}))
-            return *status;
+    if (!o.headless) {
+        if (auto status = runWindowed(o)) return *status;
+        // No display: the line saying so is out; show the game playing itself instead.
+        launcher::LaunchOptions fallback = o;
+        fallback.autoplay = true;
+        return runHeadless(fallback);
+    }
     return runHeadless(o);
 }

@@ -44,6 +44,10 @@ void SoundManager::onDestroy() {
     if (instance == this) instance = nullptr;
 }
 
+SoundManager::~SoundManager() {
+    if (instance == this) instance = nullptr;
+}
+
 void SoundManager::collectGemSound() {
     playOn(audio3, coinSound, gemCounter, 1.f);
     gemCounter = std::min(gemCounter + 0.05f, 1.1f);

@@ -56,6 +56,8 @@ public:
 
     void start() override;
     void onDestroy() override;
+    /// An engine torn down runs no hooks, so the destructor lets go of `instance` too.
+    ~SoundManager() override;
 
     // All main thread.
     void collectGemSound();

@@ -186,6 +186,10 @@ void GameManager::onDestroy() {
     if (instance == this) instance = nullptr;
 }
 
+GameManager::~GameManager() {
+    if (instance == this) instance = nullptr;
+}
+
 // ---- Level setup ----------------------------------------------------------------------------
 
 void GameManager::setupClothesController() {

@@ -7,7 +7,8 @@
 // Contract:
 // - Fields are public and filled by the scene builder before the build ends; fields the code sets
 //   itself carry their creation values here. References are non-owning and valid for the scene.
-// - `instance` is set in start and cleared in onDestroy while it still points at this object.
+// - `instance` is set in start and cleared in onDestroy (or the destructor, when the engine is torn
+//   down) while it still points at this object.
 // - Frame order relied on: fixed steps (processInput), then UI pointer delivery (PointerListener),
 //   then update. A release is acted on once per frame: by the first fixed step of its frame, or,
 //   in a frame without a fixed step, by update, so the iron never stays down and painting after
@@ -218,6 +219,8 @@ public:
     void fixedUpdate() override;
     void onApplicationPause(bool paused) override;
     void onDestroy() override;
+    /// An engine torn down runs no hooks, so the destructor lets go of `instance` too.
+    ~GameManager() override;
 
     // ---- Level setup ------------------------------------------------------------------------
     /// Picks this level's garments, colours and obstacle from the level table, then builds it.
