@@ -26,6 +26,20 @@ TEST(Screenshot, BoardFillsTheMiddleUnderTheClearColour) {
     if (HasFailure()) keepForInspection(frame, "board");
 }
 
+TEST(Screenshot, TheSoftwareRasteriserDrawsWithoutMultisamplingUnlessAskedTo) {
+    {
+        auto rt = openOffscreen();
+        ASSERT_TRUE(rt);
+        ASSERT_TRUE(rt->softwareRenderer()) << rt->glRenderer();
+        EXPECT_EQ(rt->samples(), 0);
+    }
+    DesktopSettings settings = offscreenSettings();
+    settings.multisampleInSoftware = true;
+    auto rt = openOffscreen(settings);
+    ASSERT_TRUE(rt);
+    EXPECT_EQ(rt->samples(), settings.multisample);
+}
+
 TEST(Screenshot, IronedClothLiesSmoothAndOnlyTheStrokeIsUploaded) {
     auto rt = openOffscreen();
     ASSERT_TRUE(rt);
