@@ -11,6 +11,7 @@
 // canvases). GPU copies of meshes and textures are kept by asset id and refreshed when
 // their version moves; those of dead assets are freed. Main thread only.
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -64,6 +65,16 @@ private:
         Vec3 forward{0.f, 0.f, 1.f};
     };
 
+    /// The programs, one per kind of surface (see kindDefines in the source).
+    enum Kind { Lit, LitTextured, Cloth, ClothTextured, Unlit, Billboard, KindCount };
+    struct Program {
+        GlProgram gl;
+        int uModel = -1, uNormalMatrix = -1, uViewProj = -1, uColor = -1, uUvTransform = -1;
+        int uMainTex = -1, uMask = -1, uWrinkles = -1, uHasMask = -1, uAmbient = -1, uEye = -1;
+        int uLightCount = -1, uLightVector = -1, uLightColor = -1, uFogColor = -1, uFog = -1;
+    };
+
+    void useProgram(Kind kind);
     MeshEntry& prepareMesh(const std::shared_ptr<Mesh>& mesh);
     void setFrameUniforms(const RenderList& list, const RenderSettings& settings, const CameraState& camera);
     /// Blending, depth writes and the shader's material uniforms for one material.
@@ -75,21 +86,19 @@ private:
     void collectGarbage();
 
     GlTextureCache& textures;
-    GlProgram program;
+    std::array<Program, KindCount> programs;
+    Program* current = nullptr;
     GlGeometry stream;
     std::unordered_map<std::uint64_t, MeshEntry> meshes;
     unsigned whiteTexture = 0;
     unsigned particleTexture = 0;
+    unsigned wrinkleTexture = 0;
     std::vector<GlVertex> scratchVertices;
     std::vector<std::uint32_t> scratchIndices;
     std::vector<Vec3> scratchPositions, scratchNormals;
     Material defaultMaterial{"default"};
     SceneRenderStats counters;
     int framesSinceSweep = 0;
-    // Uniform locations.
-    int uModel = -1, uNormalMatrix = -1, uViewProj = -1, uMode = -1, uColor = -1, uUvTransform = -1;
-    int uMainTex = -1, uMask = -1, uHasMask = -1, uAmbient = -1, uEye = -1, uLightCount = -1;
-    int uLightVector = -1, uLightColor = -1, uFogColor = -1, uFog = -1;
 };
 
 } // namespace platform
