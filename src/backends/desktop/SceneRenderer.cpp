@@ -20,8 +20,6 @@ namespace platform {
 
 namespace {
 
-constexpr int maxLights = 8;
-
 // Each kind of surface gets its own program: a software rasteriser runs both sides of every
 // branch for every pixel, so one shader with a mode switch would pay for the cloth's
 // creases on the whole board.
@@ -63,7 +61,6 @@ uniform sampler2D uWrinkles;
 uniform float uHasMask;
 uniform vec3 uAmbient;
 uniform vec3 uEye;
-uniform int uLightCount;
 uniform vec4 uLightVector[8];
 uniform vec4 uLightColor[8];
 uniform vec3 uFogColor;
@@ -93,7 +90,7 @@ vec3 lighting(vec3 n, vec3 albedo, float gloss) {
     // Sky-to-ground ambient: shapes keep their form in the shade instead of going flat.
     vec3 light = uAmbient * (1.025 + 0.225 * n.y);
     vec3 spec = vec3(0.0);
-    for (int i = 0; i < uLightCount; ++i) {
+    for (int i = 0; i < LIGHTS; ++i) {
         // Directional lights come as (direction, 0) with no fall-off, point lights as
         // (position, 1) with one over their range squared: one path for both.
         vec3 d = uLightVector[i].xyz - vWorld * uLightVector[i].w;
@@ -167,10 +164,11 @@ constexpr std::array<KindDefines, 6> kindDefines{{
     {false, false, true, true},  // Billboard
 }};
 
-std::string withDefines(const char* body, const KindDefines& k) {
+std::string withDefines(const char* body, const KindDefines& k, int lights) {
     auto flag = [](const char* name, bool on) { return std::string("#define ") + name + (on ? " 1\n" : " 0\n"); };
     return std::string("#version 330 core\n") + flag("LIT", k.lit) + flag("CLOTH", k.cloth) +
-           flag("TEXTURED", k.textured) + flag("FOGGED", k.fogged) + body;
+           flag("TEXTURED", k.textured) + flag("FOGGED", k.fogged) + "#define LIGHTS " + std::to_string(lights) + "\n" +
+           body;
 }
 
 // Creases of crumpled fabric: a few bent waves, whole periods across the unit square so the
@@ -249,33 +247,11 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::initialize(std::string& error) {
-    static_assert(kindDefines.size() == KindCount, "one set of defines per program");
-    for (std::size_t k = 0; k < programs.size(); ++k) {
-        Program& p = programs[k];
-        const std::string vs = withDefines(vertexSource, kindDefines[k]);
-        const std::string fs = withDefines(fragmentSource, kindDefines[k]);
-        if (!p.gl.build(vs.c_str(), fs.c_str(), error)) return false;
-        p.uModel = p.gl.uniform("uModel");
-        p.uNormalMatrix = p.gl.uniform("uNormalMatrix");
-        p.uViewProj = p.gl.uniform("uViewProj");
-        p.uColor = p.gl.uniform("uColor");
-        p.uUvTransform = p.gl.uniform("uUvTransform");
-        p.uMainTex = p.gl.uniform("uMainTex");
-        p.uMask = p.gl.uniform("uMask");
-        p.uWrinkles = p.gl.uniform("uWrinkles");
-        p.uHasMask = p.gl.uniform("uHasMask");
-        p.uAmbient = p.gl.uniform("uAmbient");
-        p.uEye = p.gl.uniform("uEye");
-        p.uLightCount = p.gl.uniform("uLightCount");
-        p.uLightVector = p.gl.uniform("uLightVector");
-        p.uLightColor = p.gl.uniform("uLightColor");
-        p.uFogColor = p.gl.uniform("uFogColor");
-        p.uFog = p.gl.uniform("uFog");
-        p.gl.use();
-        glUniform1i(p.uMainTex, 0);
-        glUniform1i(p.uMask, 1);
-        glUniform1i(p.uWrinkles, 2);
-    }
+    static_assert(kindDefines.size() == KindCount, "one set of defines per kind");
+    // The programs of one light are built now, so a driver that rejects the shaders says so
+    // at start; the others come when a scene has that many lights.
+    for (int k = 0; k < KindCount; ++k)
+        if (!program(static_cast<Kind>(k), 1, &error)) return false;
     glUseProgram(0);
     whiteTexture = makeTexture(1, 1, {Rgba8{255, 255, 255, 255}}, false);
     particleTexture = makeTexture(64, 64, softDisc(64), true);
@@ -283,11 +259,61 @@ bool SceneRenderer::initialize(std::string& error) {
     return true;
 }
 
-void SceneRenderer::useProgram(Kind kind) {
-    Program* next = &programs[static_cast<std::size_t>(kind)];
-    if (next == current) return;
-    current = next;
-    current->gl.use();
+SceneRenderer::Program* SceneRenderer::program(Kind kind, int lights, std::string* error) {
+    const auto& defines = kindDefines[static_cast<std::size_t>(kind)];
+    if (!defines.lit) lights = 0;
+    auto& slot = programs[static_cast<std::size_t>(kind)][static_cast<std::size_t>(lights)];
+    if (slot) return slot->gl.id() ? slot.get() : nullptr; // a refused program is not tried again
+    slot = std::make_unique<Program>();
+    Program& p = *slot;
+    std::string why;
+    const std::string vs = withDefines(vertexSource, defines, lights);
+    const std::string fs = withDefines(fragmentSource, defines, lights);
+    if (!p.gl.build(vs.c_str(), fs.c_str(), error ? *error : why)) return nullptr;
+    p.uModel = p.gl.uniform("uModel");
+    p.uNormalMatrix = p.gl.uniform("uNormalMatrix");
+    p.uViewProj = p.gl.uniform("uViewProj");
+    p.uColor = p.gl.uniform("uColor");
+    p.uUvTransform = p.gl.uniform("uUvTransform");
+    p.uMainTex = p.gl.uniform("uMainTex");
+    p.uMask = p.gl.uniform("uMask");
+    p.uWrinkles = p.gl.uniform("uWrinkles");
+    p.uHasMask = p.gl.uniform("uHasMask");
+    p.uAmbient = p.gl.uniform("uAmbient");
+    p.uEye = p.gl.uniform("uEye");
+    p.uLightVector = p.gl.uniform("uLightVector");
+    p.uLightColor = p.gl.uniform("uLightColor");
+    p.uFogColor = p.gl.uniform("uFogColor");
+    p.uFog = p.gl.uniform("uFog");
+    p.gl.use();
+    glUniform1i(p.uMainTex, 0);
+    glUniform1i(p.uMask, 1);
+    glUniform1i(p.uWrinkles, 2);
+    current = nullptr;
+    return &p;
+}
+
+bool SceneRenderer::useProgram(Kind kind) {
+    Program* next = program(kind, frameUniforms.lightCount);
+    if (!next) return false;
+    if (next != current) {
+        current = next;
+        current->gl.use();
+    }
+    if (current->serial != frameUniforms.serial) {
+        const FrameUniforms& f = frameUniforms;
+        current->serial = f.serial;
+        glUniformMatrix4fv(current->uViewProj, 1, GL_FALSE, glm::value_ptr(f.viewProjection));
+        glUniform3f(current->uEye, f.eye.x, f.eye.y, f.eye.z);
+        glUniform3f(current->uAmbient, f.ambient.x, f.ambient.y, f.ambient.z);
+        glUniform3f(current->uFogColor, f.fogColor.x, f.fogColor.y, f.fogColor.z);
+        glUniform2f(current->uFog, f.fog.x, f.fog.y);
+        if (f.lightCount > 0) {
+            glUniform4fv(current->uLightVector, f.lightCount, glm::value_ptr(f.lightVectors[0]));
+            glUniform4fv(current->uLightColor, f.lightCount, glm::value_ptr(f.lightColors[0]));
+        }
+    }
+    return true;
 }
 
 SceneRenderer::MeshEntry& SceneRenderer::prepareMesh(const std::shared_ptr<Mesh>& mesh) {
@@ -318,42 +344,34 @@ SceneRenderer::MeshEntry& SceneRenderer::prepareMesh(const std::shared_ptr<Mesh>
 
 void SceneRenderer::setFrameUniforms(const RenderList& list, const RenderSettings& settings,
                                      const CameraState& camera) {
-    std::array<Vec4, maxLights> vectors{};
-    std::array<Vec4, maxLights> colors{};
-    int count = 0;
+    FrameUniforms& f = frameUniforms;
+    ++f.serial;
+    f.viewProjection = camera.viewProjection;
+    f.eye = camera.eye;
+    f.ambient = {settings.ambientColor.r, settings.ambientColor.g, settings.ambientColor.b};
+    f.fogColor = {settings.fogColor.r, settings.fogColor.g, settings.fogColor.b};
+    // Visibility through the fog as a line in the distance: 1 before its start, 0 past its end.
+    const float span = std::max(settings.fogEnd - settings.fogStart, 1e-4f);
+    f.fog = settings.fogEnabled ? Vec2(-1.f / span, settings.fogEnd / span) : Vec2(0.f, 1.f);
+    f.lightCount = 0;
     for (const Light* light : list.lights) {
-        if (count == maxLights) break;
+        if (f.lightCount == maxLights) break;
+        const auto i = static_cast<std::size_t>(f.lightCount++);
         const Color c = light->color();
         const float k = light->intensity();
         float inverseRangeSquared = 0.f; // directional light: no fall-off
         if (light->type() == LightType::Directional) {
-            const Vec3 towards = -glm::normalize(light->direction());
-            vectors[static_cast<std::size_t>(count)] = Vec4(towards, 0.f);
+            f.lightVectors[i] = Vec4(-glm::normalize(light->direction()), 0.f);
         } else {
-            vectors[static_cast<std::size_t>(count)] = Vec4(light->transform().position(), 1.f);
+            f.lightVectors[i] = Vec4(light->transform().position(), 1.f);
             inverseRangeSquared = 1.f / std::max(light->range() * light->range(), 1e-6f);
         }
-        colors[static_cast<std::size_t>(count)] = Vec4(c.r * k, c.g * k, c.b * k, inverseRangeSquared);
-        ++count;
+        f.lightColors[i] = Vec4(c.r * k, c.g * k, c.b * k, inverseRangeSquared);
     }
-    // Visibility through the fog as a line in the distance: 1 before its start, 0 past its end.
-    const float span = std::max(settings.fogEnd - settings.fogStart, 1e-4f);
-    const Vec2 fog = settings.fogEnabled ? Vec2(-1.f / span, settings.fogEnd / span) : Vec2(0.f, 1.f);
-    for (Program& p : programs) {
-        p.gl.use();
-        glUniformMatrix4fv(p.uViewProj, 1, GL_FALSE, glm::value_ptr(camera.viewProjection));
-        glUniform3f(p.uEye, camera.eye.x, camera.eye.y, camera.eye.z);
-        glUniform3f(p.uAmbient, settings.ambientColor.r, settings.ambientColor.g, settings.ambientColor.b);
-        glUniform3f(p.uFogColor, settings.fogColor.r, settings.fogColor.g, settings.fogColor.b);
-        glUniform2f(p.uFog, fog.x, fog.y);
-        glUniform1i(p.uLightCount, count);
-        glUniform4fv(p.uLightVector, maxLights, glm::value_ptr(vectors[0]));
-        glUniform4fv(p.uLightColor, maxLights, glm::value_ptr(colors[0]));
-    }
-    current = nullptr;
+    current = nullptr; // another renderer may have used its own program since
 }
 
-void SceneRenderer::applyMaterial(const Material* material) {
+bool SceneRenderer::applyMaterial(const Material* material) {
     if (!material) material = &defaultMaterial;
     const RenderMode mode = material->renderMode();
     const unsigned main = textures.prepare(material->mainTexture());
@@ -361,7 +379,7 @@ void SceneRenderer::applyMaterial(const Material* material) {
     Kind kind = main ? LitTextured : Lit;
     if (mode == RenderMode::Unlit) kind = Unlit; // always sampled: white when it has no texture
     if (mode == RenderMode::Cloth) kind = main ? ClothTextured : Cloth;
-    useProgram(kind);
+    if (!useProgram(kind)) return false;
     const Color& c = material->color();
     glUniform4f(current->uColor, c.r, c.g, c.b, c.a);
     const Vec2 s = material->textureScale();
@@ -384,6 +402,7 @@ void SceneRenderer::applyMaterial(const Material* material) {
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
     }
+    return true;
 }
 
 void SceneRenderer::setModel(const Mat4& model) {
@@ -395,7 +414,7 @@ void SceneRenderer::setModel(const Mat4& model) {
 void SceneRenderer::drawRenderer(Renderer& renderer) {
     const std::shared_ptr<Mesh>& mesh = renderer.mesh();
     if (!mesh || mesh->vertexCount() == 0) return;
-    applyMaterial(renderer.drawnMaterial().get());
+    if (!applyMaterial(renderer.drawnMaterial().get())) return;
     if (auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(&renderer)) {
         if (!skinned->skin(scratchPositions, scratchNormals)) return;
         const auto& uvs = mesh->uvs();
@@ -444,7 +463,7 @@ void SceneRenderer::drawExploders(const RenderList& list, bool transparentPass) 
             }
         }
         if (scratchVertices.empty()) continue;
-        applyMaterial(material);
+        if (!applyMaterial(material)) continue;
         setModel(Mat4(1.f));
         stream.upload(scratchVertices, {}, true);
         stream.drawArrays(0, scratchVertices.size());
@@ -481,7 +500,7 @@ void SceneRenderer::drawParticles(const RenderList& list, const CameraState& cam
         const GlVertex v3{b.centre - r + u, normal, {0.f, 1.f}, b.color};
         scratchVertices.insert(scratchVertices.end(), {v0, v1, v2, v0, v2, v3});
     }
-    useProgram(Kind::Billboard);
+    if (!useProgram(Kind::Billboard)) return;
     glUniform4f(current->uColor, 1.f, 1.f, 1.f, 1.f);
     glUniform4f(current->uUvTransform, 1.f, 1.f, 0.f, 0.f);
     glActiveTexture(GL_TEXTURE0);
