@@ -40,6 +40,33 @@ TEST(Screenshot, TheSoftwareRasteriserDrawsWithoutMultisamplingUnlessAskedTo) {
     EXPECT_EQ(rt->samples(), settings.multisample);
 }
 
+TEST(Screenshot, ASecondLightAddsToTheFirstAndAPointLightOnlyWithinItsRange) {
+    auto rt = openOffscreen();
+    ASSERT_TRUE(rt);
+    BoardScene scene(rt->engine());
+    rt->step(2);
+    const PixelImage sunOnly = rt->capture();
+    {
+        Scene::Build build(rt->engine().scene());
+        auto& lamp = rt->engine().scene().createObject("lamp");
+        auto& light = lamp.addComponent<Light>();
+        light.setType(LightType::Point);
+        light.setColor(Color::hex(0xFF3000));
+        light.setIntensity(1.5f);
+        light.setRange(1.5f);
+        lamp.transform().setPosition({0.f, 0.6f, 0.f});
+    }
+    rt->step(2);
+    const PixelImage withLamp = rt->capture();
+    const Color before = meanColor(sunOnly, 250, 460, 290, 500), after = meanColor(withLamp, 250, 460, 290, 500);
+    EXPECT_GT(after.r, before.r + 0.1f) << "the lamp warms the board under it";
+    EXPECT_NEAR(after.b, before.b, 0.03f) << "a red lamp adds no blue";
+    // Near the board's front edge, well past the lamp's range.
+    const Color farBefore = meanColor(sunOnly, 250, 230, 290, 250), farAfter = meanColor(withLamp, 250, 230, 290, 250);
+    EXPECT_NEAR(farAfter.r, farBefore.r, 0.01f);
+    if (HasFailure()) keepForInspection(withLamp, "lamp");
+}
+
 TEST(Screenshot, IronedClothLiesSmoothAndOnlyTheStrokeIsUploaded) {
     auto rt = openOffscreen();
     ASSERT_TRUE(rt);
