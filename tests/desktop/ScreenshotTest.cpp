@@ -103,6 +103,32 @@ TEST(Screenshot, IronedClothLiesSmoothAndOnlyTheStrokeIsUploaded) {
     EXPECT_EQ(rt->textureStats().uploads, uploadsBefore + 1) << "an unchanged mask is not sent again";
 }
 
+TEST(Screenshot, AStrokeReachesEveryMipLevelOfATextureSeenFromAfar) {
+    auto rt = openOffscreen();
+    ASSERT_TRUE(rt);
+    BoardScene scene(rt->engine());
+    auto texture = std::make_shared<Texture>(256, 256, Rgba8{0, 0, 0, 255});
+    {
+        Scene::Build build(rt->engine().scene());
+        auto& patch = rt->engine().scene().createObject("patch");
+        patch.transform().setPosition({0.f, 0.15f, 0.f});
+        auto& r = patch.addComponent<MeshRenderer>();
+        r.setMesh(makePlane({0.5f, 0.5f}, 1, 1)); // a few dozen pixels for 256 texels
+        r.material().setRenderMode(RenderMode::Unlit);
+        r.material().setMainTexture(texture);
+    }
+    rt->step(2);
+    // The first change builds the smaller levels, the later ones update their parts of them.
+    for (int x : {0, 128, 192}) {
+        texture->fillRect({x, 0, x == 0 ? 128 : 64, 256}, {255, 255, 255, 255});
+        rt->step();
+    }
+    const PixelImage frame = rt->capture();
+    const Color patch = meanColor(frame, 262, 472, 278, 488);
+    EXPECT_GT(patch.r, 0.9f) << "the minified texture still shows what was painted before";
+    if (HasFailure()) keepForInspection(frame, "mips");
+}
+
 TEST(Screenshot, UiImageTextAndBarsDrawOverTheScene) {
     auto rt = openOffscreen();
     ASSERT_TRUE(rt);
