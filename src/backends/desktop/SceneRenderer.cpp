@@ -558,10 +558,17 @@ void SceneRenderer::draw(const RenderList& list, const RenderSettings& settings,
         state.forward = camera->transform().forward();
 
         setFrameUniforms(list, settings, state);
-        const std::vector<Renderer*> order = drawOrder(list.renderers, *camera);
+        std::vector<Renderer*> order = drawOrder(list.renderers, *camera);
         auto firstTransparent = std::find_if(order.begin(), order.end(), [](const Renderer* r) {
             return r->drawnMaterial() && r->drawnMaterial()->isTransparent();
         });
+        // Opaque things near to far: what lies behind fails the depth test before it is shaded.
+        opaqueDepths.clear();
+        for (auto it = order.begin(); it != firstTransparent; ++it)
+            opaqueDepths.emplace_back(glm::dot((*it)->worldBounds().center - state.eye, state.forward), *it);
+        std::stable_sort(opaqueDepths.begin(), opaqueDepths.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 0; i < opaqueDepths.size(); ++i) order[i] = opaqueDepths[i].second;
         for (auto it = order.begin(); it != firstTransparent; ++it) drawRenderer(**it);
         drawExploders(list, false);
         for (auto it = firstTransparent; it != order.end(); ++it) drawRenderer(**it);

@@ -5,8 +5,8 @@
 //
 // Contract: `initialize` once with the OpenGL 3.3 context current (a soft failure carries the
 // reason). `draw` renders every camera of the list in order into the bound framebuffer,
-// the first clearing to its colour and later ones only the depth; opaque things first, then
-// transparent ones far to near, then particles far to near. `afterCamera` runs once per
+// the first clearing to its colour and later ones only the depth; opaque things first, near
+// to far, then transparent ones far to near, then particles far to near. `afterCamera` runs once per
 // camera with its view-projection matrix, for what is drawn in that camera's world (world
 // canvases). GPU copies of meshes and textures are kept by asset id and refreshed when
 // their version moves; those of dead assets are freed. Main thread only.
@@ -118,6 +118,7 @@ private:
     std::vector<GlVertex> scratchVertices;
     std::vector<std::uint32_t> scratchIndices;
     std::vector<Vec3> scratchPositions, scratchNormals;
+    std::vector<std::pair<float, Renderer*>> opaqueDepths;
     Material defaultMaterial{"default"};
     SceneRenderStats counters;
     int framesSinceSweep = 0;
