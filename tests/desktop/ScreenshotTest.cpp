@@ -118,7 +118,7 @@ TEST(Screenshot, AStrokeReachesEveryMipLevelOfATextureSeenFromAfar) {
         r.material().setMainTexture(texture);
     }
     rt->step(2);
-    // The first change builds the smaller levels, the later ones update their parts of them.
+    // The first change builds the smaller levels, the later ones update only what they touch.
     for (int x : {0, 128, 192}) {
         texture->fillRect({x, 0, x == 0 ? 128 : 64, 256}, {255, 255, 255, 255});
         rt->step();

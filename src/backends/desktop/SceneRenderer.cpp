@@ -89,7 +89,7 @@ vec3 lighting(vec3 n, vec3 albedo, float gloss) {
     vec3 v = toEye * inversesqrt(max(dot(toEye, toEye), 1e-8));
     // Sky-to-ground ambient: shapes keep their form in the shade instead of going flat.
     vec3 light = uAmbient * (1.025 + 0.225 * n.y);
-    vec3 spec = vec3(0.0);
+    vec3 shine = vec3(0.0);
     for (int i = 0; i < LIGHTS; ++i) {
         // Directional lights come as (direction, 0) with no fall-off, point lights as
         // (position, 1) with one over their range squared: one path for both.
@@ -104,10 +104,10 @@ vec3 lighting(vec3 n, vec3 albedo, float gloss) {
         vec3 h = normalize(l + v);
         float s = max(dot(n, h), 0.0);
         s *= s; s *= s; s *= s; s *= s; s *= s; // to the 32nd power
-        spec += uLightColor[i].rgb * (s * gloss * atten * step(0.0, ndl));
+        shine += uLightColor[i].rgb * (s * gloss * atten * step(0.0, ndl));
     }
     float r = 1.0 - max(dot(n, v), 0.0);
-    return albedo * light + spec + (r * r * r * 0.15) * (uAmbient + vec3(0.25));
+    return albedo * light + shine + (r * r * r * 0.15) * (uAmbient + vec3(0.25));
 }
 
 // A soft shoulder instead of a hard clip: bright, strongly lit colours stay saturated
