@@ -122,7 +122,10 @@ int main() {
     settings.hidden = true;
     settings.vsync = false;
     settings.sound = false;
-    if (const char* msaa = std::getenv("WF_BENCH_MSAA")) settings.multisample = std::atoi(msaa);
+    if (const char* msaa = std::getenv("WF_BENCH_MSAA")) {
+        settings.multisample = std::atoi(msaa);
+        settings.multisampleInSoftware = true;
+    }
     EngineSettings engineSettings;
     engineSettings.echoLog = false;
     std::string error;
@@ -138,8 +141,17 @@ int main() {
     };
     for (int i = 0; i < 60; ++i) frame();
     const double ms = benchgoal::medianNanos(frame, 30) / 1e6;
-    std::printf("ironing frame at 540x960, %d cores (LP_NUM_THREADS=%s), %d draw calls, %zu triangles\n", cores,
-                std::getenv("LP_NUM_THREADS"), rt->sceneStats().drawCalls, rt->sceneStats().triangles);
+    // WF_BENCH_SHOT=FILE keeps the measured frame as a PNG, to see that speed cost no looks.
+    if (const char* shot = std::getenv("WF_BENCH_SHOT")) {
+        PixelImage image;
+        rt->frame(1.f / 60.f, &image);
+        std::string why;
+        if (!PngFile::write(shot, image, &why)) std::fprintf(stderr, "bench_render: %s\n", why.c_str());
+    }
+    std::printf("ironing frame at 540x960 on %s, %d cores (LP_NUM_THREADS=%s), %d samples, %d draw calls, %zu "
+                "triangles\n",
+                rt->glRenderer().c_str(), cores, std::getenv("LP_NUM_THREADS"), rt->samples(),
+                rt->sceneStats().drawCalls, rt->sceneStats().triangles);
     char measured[64];
     std::snprintf(measured, sizeof measured, "%.2f ms", ms);
     benchgoal::report("ironing frame 540x960 on " + std::to_string(cores) + " cores", measured, "16.7 ms", ms <= 16.7);

@@ -26,6 +26,47 @@ TEST(Screenshot, BoardFillsTheMiddleUnderTheClearColour) {
     if (HasFailure()) keepForInspection(frame, "board");
 }
 
+TEST(Screenshot, TheSoftwareRasteriserDrawsWithoutMultisamplingUnlessAskedTo) {
+    {
+        auto rt = openOffscreen();
+        ASSERT_TRUE(rt);
+        ASSERT_TRUE(rt->softwareRenderer()) << rt->glRenderer();
+        EXPECT_EQ(rt->samples(), 0);
+    }
+    DesktopSettings settings = offscreenSettings();
+    settings.multisampleInSoftware = true;
+    auto rt = openOffscreen(settings);
+    ASSERT_TRUE(rt);
+    EXPECT_EQ(rt->samples(), settings.multisample);
+}
+
+TEST(Screenshot, ASecondLightAddsToTheFirstAndAPointLightOnlyWithinItsRange) {
+    auto rt = openOffscreen();
+    ASSERT_TRUE(rt);
+    BoardScene scene(rt->engine());
+    rt->step(2);
+    const PixelImage sunOnly = rt->capture();
+    {
+        Scene::Build build(rt->engine().scene());
+        auto& lamp = rt->engine().scene().createObject("lamp");
+        auto& light = lamp.addComponent<Light>();
+        light.setType(LightType::Point);
+        light.setColor(Color::hex(0xFF3000));
+        light.setIntensity(1.5f);
+        light.setRange(1.5f);
+        lamp.transform().setPosition({0.f, 0.6f, 0.f});
+    }
+    rt->step(2);
+    const PixelImage withLamp = rt->capture();
+    const Color before = meanColor(sunOnly, 250, 460, 290, 500), after = meanColor(withLamp, 250, 460, 290, 500);
+    EXPECT_GT(after.r, before.r + 0.1f) << "the lamp warms the board under it";
+    EXPECT_NEAR(after.b, before.b, 0.03f) << "a red lamp adds no blue";
+    // Near the board's front edge, well past the lamp's range.
+    const Color farBefore = meanColor(sunOnly, 250, 230, 290, 250), farAfter = meanColor(withLamp, 250, 230, 290, 250);
+    EXPECT_NEAR(farAfter.r, farBefore.r, 0.01f);
+    if (HasFailure()) keepForInspection(withLamp, "lamp");
+}
+
 TEST(Screenshot, IronedClothLiesSmoothAndOnlyTheStrokeIsUploaded) {
     auto rt = openOffscreen();
     ASSERT_TRUE(rt);
@@ -60,6 +101,32 @@ TEST(Screenshot, IronedClothLiesSmoothAndOnlyTheStrokeIsUploaded) {
     EXPECT_EQ(rt->textureStats().lastUpload, (PixelRect{64, 10, 8, 6}));
     rt->step();
     EXPECT_EQ(rt->textureStats().uploads, uploadsBefore + 1) << "an unchanged mask is not sent again";
+}
+
+TEST(Screenshot, AStrokeReachesEveryMipLevelOfATextureSeenFromAfar) {
+    auto rt = openOffscreen();
+    ASSERT_TRUE(rt);
+    BoardScene scene(rt->engine());
+    auto texture = std::make_shared<Texture>(256, 256, Rgba8{0, 0, 0, 255});
+    {
+        Scene::Build build(rt->engine().scene());
+        auto& patch = rt->engine().scene().createObject("patch");
+        patch.transform().setPosition({0.f, 0.15f, 0.f});
+        auto& r = patch.addComponent<MeshRenderer>();
+        r.setMesh(makePlane({0.5f, 0.5f}, 1, 1)); // a few dozen pixels for 256 texels
+        r.material().setRenderMode(RenderMode::Unlit);
+        r.material().setMainTexture(texture);
+    }
+    rt->step(2);
+    // The first change builds the smaller levels, the later ones update only what they touch.
+    for (int x : {0, 128, 192}) {
+        texture->fillRect({x, 0, x == 0 ? 128 : 64, 256}, {255, 255, 255, 255});
+        rt->step();
+    }
+    const PixelImage frame = rt->capture();
+    const Color patch = meanColor(frame, 262, 472, 278, 488);
+    EXPECT_GT(patch.r, 0.9f) << "the minified texture still shows what was painted before";
+    if (HasFailure()) keepForInspection(frame, "mips");
 }
 
 TEST(Screenshot, UiImageTextAndBarsDrawOverTheScene) {

@@ -21,6 +21,15 @@ namespace {
 
 bool isVirtualDriver(const std::string& name) { return name == "offscreen" || name == "dummy"; }
 
+bool isSoftwareRenderer(const std::string& name) {
+    return name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos;
+}
+
+std::string currentRenderer() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return name ? name : "";
+}
+
 } // namespace
 
 std::unique_ptr<DesktopRuntime> DesktopRuntime::open(const EngineSettings& engineSettings,
@@ -57,8 +66,8 @@ std::unique_ptr<DesktopRuntime> DesktopRuntime::open(const EngineSettings& engin
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (settings.hidden) flags |= SDL_WINDOW_HIDDEN;
+    // Hidden until the framebuffer is settled: a second try must not flash a window on screen.
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN;
     if (settings.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     for (int samples : {std::max(settings.multisample, 0), 0}) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples > 0 ? 1 : 0);
@@ -66,7 +75,14 @@ std::unique_ptr<DesktopRuntime> DesktopRuntime::open(const EngineSettings& engin
         rt->window = SDL_CreateWindow(settings.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                       std::max(settings.width, 1), std::max(settings.height, 1), flags);
         if (rt->window) rt->context = SDL_GL_CreateContext(rt->window);
-        if (rt->context) break;
+        if (rt->context) {
+            rt->renderer = currentRenderer();
+            // On a CPU rasteriser the samples cost more than the whole rest of the frame.
+            const bool tooSlow = samples > 0 && isSoftwareRenderer(rt->renderer) && !settings.multisampleInSoftware;
+            if (!tooSlow) break;
+            SDL_GL_DeleteContext(rt->context);
+            rt->context = nullptr;
+        }
         if (rt->window) SDL_DestroyWindow(rt->window);
         rt->window = nullptr;
         if (samples == 0) break;
@@ -75,11 +91,15 @@ std::unique_ptr<DesktopRuntime> DesktopRuntime::open(const EngineSettings& engin
         error = std::string("no OpenGL 3.3 window could be made (") + SDL_GetError() + ")";
         return nullptr;
     }
+    if (!settings.hidden) SDL_ShowWindow(rt->window);
     if (epoxy_gl_version() < 33) {
         error = "the OpenGL driver offers version " + std::to_string(epoxy_gl_version() / 10) + "." +
                 std::to_string(epoxy_gl_version() % 10) + "; the game needs 3.3";
         return nullptr;
     }
+    GLint samples = 0;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    rt->sampleCount = samples;
     rt->vsync = settings.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!settings.vsync) SDL_GL_SetSwapInterval(0);
 
@@ -158,6 +178,8 @@ void DesktopRuntime::windowGeometry(int& x, int& y, int& w, int& h) const {
     SDL_GetWindowPosition(window, &x, &y);
     SDL_GetWindowSize(window, &w, &h);
 }
+
+bool DesktopRuntime::softwareRenderer() const { return isSoftwareRenderer(renderer); }
 
 const SceneRenderStats& DesktopRuntime::sceneStats() const { return sceneRenderer->stats(); }
 const TextureUploadStats& DesktopRuntime::textureStats() const { return textureCache->stats(); }

@@ -49,6 +49,9 @@ struct DesktopSettings {
     bool vsync = true;
     /// Multisample anti-aliasing samples; falls back to none when the driver has no such mode.
     int multisample = 4;
+    /// Keep `multisample` on a software rasteriser too (Mesa's llvmpipe or softpipe). Off by
+    /// default: there every sample costs CPU time per pixel, and the UI smooths its own edges.
+    bool multisampleInSoftware = false;
     bool sound = true;
     std::string title = "Wrinkle-Free";
     std::filesystem::path fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
@@ -89,6 +92,11 @@ public:
     void windowGeometry(int& x, int& y, int& w, int& h) const;
     int drawableWidth() const { return drawW; }
     int drawableHeight() const { return drawH; }
+    /// The OpenGL driver's renderer name (GL_RENDERER), and whether it rasterises on the CPU.
+    const std::string& glRenderer() const { return renderer; }
+    bool softwareRenderer() const;
+    /// Multisample anti-aliasing samples of the window's framebuffer (0: none).
+    int samples() const { return sampleCount; }
 
     const SceneRenderStats& sceneStats() const;
     const TextureUploadStats& textureStats() const;
@@ -107,6 +115,8 @@ private:
     SDL_Window* window = nullptr;
     void* context = nullptr;
     std::string driver;
+    std::string renderer;
+    int sampleCount = 0;
     std::unique_ptr<GlTextureCache> textureCache;
     std::unique_ptr<SceneRenderer> sceneRenderer;
     std::unique_ptr<UiRenderer> uiRenderer;

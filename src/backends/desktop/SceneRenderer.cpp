@@ -20,10 +20,10 @@ namespace platform {
 
 namespace {
 
-constexpr int maxLights = 8;
-enum ShaderMode { LitMode = 0, UnlitMode = 1, ClothMode = 2, BillboardMode = 3 };
-
-const char* vertexSource = R"(#version 330 core
+// Each kind of surface gets its own program: a software rasteriser runs both sides of every
+// branch for every pixel, so one shader with a mode switch would pay for the cloth's
+// creases on the whole board.
+const char* vertexSource = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
@@ -31,48 +31,45 @@ layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProj;
+uniform vec4 uUvTransform;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+out vec2 vMainUv;
 out vec4 vColor;
 void main() {
     vec4 world = uModel * vec4(aPos, 1.0);
     vWorld = world.xyz;
     vNormal = uNormalMatrix * aNormal;
     vUv = aUv;
+    vMainUv = aUv * uUvTransform.xy + uUvTransform.zw;
     vColor = aColor;
     gl_Position = uViewProj * world;
 }
 )";
 
-const char* fragmentSource = R"(#version 330 core
+const char* fragmentSource = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
+in vec2 vMainUv;
 in vec4 vColor;
-uniform int uMode;
 uniform vec4 uColor;
-uniform vec4 uUvTransform;
 uniform sampler2D uMainTex;
 uniform sampler2D uMask;
-uniform bool uHasMask;
+uniform sampler2D uWrinkles;
+uniform float uHasMask;
 uniform vec3 uAmbient;
 uniform vec3 uEye;
-uniform int uLightCount;
 uniform vec4 uLightVector[8];
 uniform vec4 uLightColor[8];
 uniform vec3 uFogColor;
-uniform vec3 uFog;
+uniform vec2 uFog;
 out vec4 fragColor;
 
-// Creases of crumpled fabric: a few bent waves, in uv so they stay put on the garment.
-float wrinkleHeight(vec2 uv) {
-    vec2 p = uv * vec2(7.0, 9.0);
-    float h = sin(p.x * 2.1 + sin(p.y * 1.3) * 1.7);
-    h += 0.6 * sin(p.y * 3.3 + p.x * 1.1 + sin(p.x * 2.7) * 1.2);
-    h += 0.3 * sin((p.x - p.y) * 5.3 + sin(p.y * 4.1));
-    return h / 1.9;
-}
+#if CLOTH
+// Slopes of the creases per uv unit, as the wrinkle texture stores them.
+const float wrinkleSlope = 48.0;
 
 // Tangent frame from screen derivatives, so meshes need no tangents for the creases.
 mat3 cotangentFrame(vec3 n, vec3 p, vec2 uv) {
@@ -84,32 +81,33 @@ mat3 cotangentFrame(vec3 n, vec3 p, vec2 uv) {
     float invmax = inversesqrt(max(max(dot(t, t), dot(b, b)), 1e-20));
     return mat3(t * invmax, b * invmax, n);
 }
+#endif
 
+#if LIT
 vec3 lighting(vec3 n, vec3 albedo, float gloss) {
-    vec3 v = normalize(uEye - vWorld);
+    vec3 toEye = uEye - vWorld;
+    vec3 v = toEye * inversesqrt(max(dot(toEye, toEye), 1e-8));
     // Sky-to-ground ambient: shapes keep their form in the shade instead of going flat.
-    vec3 light = uAmbient * mix(0.8, 1.25, n.y * 0.5 + 0.5);
-    vec3 spec = vec3(0.0);
-    for (int i = 0; i < uLightCount; ++i) {
-        vec3 l;
-        float atten = 1.0;
-        if (uLightVector[i].w < 0.5) {
-            l = uLightVector[i].xyz;
-        } else {
-            vec3 d = uLightVector[i].xyz - vWorld;
-            float dist = length(d);
-            l = d / max(dist, 1e-4);
-            float f = clamp(1.0 - (dist * dist) / max(uLightColor[i].a * uLightColor[i].a, 1e-6), 0.0, 1.0);
-            atten = f * f;
-        }
+    vec3 light = uAmbient * (1.025 + 0.225 * n.y);
+    vec3 shine = vec3(0.0);
+    for (int i = 0; i < LIGHTS; ++i) {
+        // Directional lights come as (direction, 0) with no fall-off, point lights as
+        // (position, 1) with one over their range squared: one path for both.
+        vec3 d = uLightVector[i].xyz - vWorld * uLightVector[i].w;
+        float dist2 = max(dot(d, d), 1e-8);
+        vec3 l = d * inversesqrt(dist2);
+        float f = clamp(1.0 - dist2 * uLightColor[i].a, 0.0, 1.0);
+        float atten = f * f;
         float ndl = dot(n, l);
         // Wrapped diffuse: a soft terminator, the look of a bright, diffuse studio light.
-        light += uLightColor[i].rgb * max((ndl + 0.45) / 1.45, 0.0) * atten;
+        light += uLightColor[i].rgb * (max(ndl + 0.45, 0.0) * (atten / 1.45));
         vec3 h = normalize(l + v);
-        spec += uLightColor[i].rgb * pow(max(dot(n, h), 0.0), 32.0) * gloss * atten * step(0.0, ndl);
+        float s = max(dot(n, h), 0.0);
+        s *= s; s *= s; s *= s; s *= s; s *= s; // to the 32nd power
+        shine += uLightColor[i].rgb * (s * gloss * atten * step(0.0, ndl));
     }
-    float rim = pow(1.0 - max(dot(n, v), 0.0), 3.0) * 0.15;
-    return albedo * light + spec + rim * (uAmbient + vec3(0.25));
+    float r = 1.0 - max(dot(n, v), 0.0);
+    return albedo * light + shine + (r * r * r * 0.15) * (uAmbient + vec3(0.25));
 }
 
 // A soft shoulder instead of a hard clip: bright, strongly lit colours stay saturated
@@ -118,54 +116,98 @@ vec3 shoulder(vec3 x) {
     vec3 over = max(x - vec3(0.8), vec3(0.0));
     return min(x, vec3(0.8)) + 0.2 * (vec3(1.0) - exp(-over / 0.2));
 }
+#endif
 
 void main() {
-    vec2 uv = vUv * uUvTransform.xy + uUvTransform.zw;
     vec4 base = uColor * vColor;
-    if (uMode == 3) {
-        base *= texture(uMainTex, vUv);
-    } else {
-        base *= texture(uMainTex, uv);
-    }
-    if (uMode == 1) {
-        fragColor = base;
-        return;
-    }
-    vec3 rgb;
-    if (uMode == 3) {
-        rgb = base.rgb;
-    } else {
-        vec3 n = normalize(vNormal);
-        if (!gl_FrontFacing) n = -n;
-        float gloss = 0.18;
-        vec3 albedo = base.rgb;
-        if (uMode == 2) {
-            float ironed = uHasMask ? texture(uMask, vUv).r : 0.0;
-            float wrinkled = 1.0 - ironed;
-            const float e = 0.003;
-            float h = wrinkleHeight(vUv);
-            float dhdu = (wrinkleHeight(vUv + vec2(e, 0.0)) - h) / e;
-            float dhdv = (wrinkleHeight(vUv + vec2(0.0, e)) - h) / e;
-            float strength = 0.05 * wrinkled;
-            mat3 tbn = cotangentFrame(n, vWorld, vUv);
-            n = normalize(tbn * vec3(-dhdu * strength, -dhdv * strength, 1.0));
-            // Creases sit in their own shadow; pressed cloth is a little brighter and has a sheen.
-            albedo *= 1.0 - wrinkled * (0.22 * (0.5 - 0.5 * h) + 0.04);
-            albedo *= 1.0 + 0.04 * ironed;
-            gloss = mix(0.06, 0.3, ironed);
-        }
-        rgb = shoulder(lighting(n, albedo, gloss));
-    }
-    if (uFog.x > 0.5) {
-        float dist = length(vWorld - uEye);
-        float visible = clamp((uFog.z - dist) / max(uFog.z - uFog.y, 1e-4), 0.0, 1.0);
-        rgb = mix(uFogColor, rgb, visible);
-    }
+#if TEXTURED
+    base *= texture(uMainTex, vMainUv);
+#endif
+#if LIT
+    vec3 n = normalize(gl_FrontFacing ? vNormal : -vNormal);
+    vec3 albedo = base.rgb;
+#if CLOTH
+    float ironed = texture(uMask, vUv).r * uHasMask;
+    float wrinkled = 1.0 - ironed;
+    vec3 crease = texture(uWrinkles, vUv).rgb * 2.0 - 1.0;
+    float strength = 0.05 * wrinkleSlope * wrinkled;
+    mat3 tbn = cotangentFrame(n, vWorld, vUv);
+    n = normalize(tbn * vec3(-crease.xy * strength, 1.0));
+    // Creases sit in their own shadow; pressed cloth is a little brighter and has a sheen.
+    albedo *= (1.0 - wrinkled * (0.22 * (0.5 - 0.5 * crease.z) + 0.04)) * (1.0 + 0.04 * ironed);
+    float gloss = mix(0.06, 0.3, ironed);
+#else
+    float gloss = 0.18;
+#endif
+    vec3 rgb = shoulder(lighting(n, albedo, gloss));
+#else
+    vec3 rgb = base.rgb;
+#endif
+#if FOGGED
+    float visible = clamp(length(vWorld - uEye) * uFog.x + uFog.y, 0.0, 1.0);
+    rgb = mix(uFogColor, rgb, visible);
+#endif
     fragColor = vec4(rgb, base.a);
 }
 )";
 
-unsigned makeTexture(int w, int h, const std::vector<Rgba8>& pixels, bool smooth) {
+/// The defines of each program, in the order of SceneRenderer::Kind.
+struct KindDefines {
+    bool lit, cloth, textured, fogged;
+};
+constexpr std::array<KindDefines, 6> kindDefines{{
+    {true, false, false, true},  // Lit
+    {true, false, true, true},   // LitTextured
+    {true, true, false, true},   // Cloth
+    {true, true, true, true},    // ClothTextured
+    {false, false, true, false}, // Unlit
+    {false, false, true, true},  // Billboard
+}};
+
+std::string withDefines(const char* body, const KindDefines& k, int lights) {
+    auto flag = [](const char* name, bool on) { return std::string("#define ") + name + (on ? " 1\n" : " 0\n"); };
+    return std::string("#version 330 core\n") + flag("LIT", k.lit) + flag("CLOTH", k.cloth) +
+           flag("TEXTURED", k.textured) + flag("FOGGED", k.fogged) + "#define LIGHTS " + std::to_string(lights) + "\n" +
+           body;
+}
+
+// Creases of crumpled fabric: a few bent waves, whole periods across the unit square so the
+// texture tiles. Returns the height in [-1, 1] and its slopes per uv unit.
+Vec3 wrinkle(float u, float v) {
+    constexpr float tau = 6.28318530718f;
+    const float a1 = 2.f * tau * u + 1.7f * std::sin(2.f * tau * v);
+    const float a2 = 5.f * tau * v + tau * u + 1.2f * std::sin(3.f * tau * u);
+    const float a3 = 6.f * tau * u - 8.f * tau * v + std::sin(6.f * tau * v);
+    const float h = (std::sin(a1) + 0.6f * std::sin(a2) + 0.3f * std::sin(a3)) / 1.9f;
+    const float du = (std::cos(a1) * 2.f * tau + 0.6f * std::cos(a2) * (tau + 3.6f * tau * std::cos(3.f * tau * u)) +
+                      0.3f * std::cos(a3) * 6.f * tau) /
+                     1.9f;
+    const float dv = (std::cos(a1) * 3.4f * tau * std::cos(2.f * tau * v) + 0.6f * std::cos(a2) * 5.f * tau +
+                      0.3f * std::cos(a3) * (-8.f * tau + 6.f * tau * std::cos(6.f * tau * v))) /
+                     1.9f;
+    return {h, du, dv};
+}
+
+/// The creases baked once: slopes in red and green (over wrinkleSlope), height in blue, so
+/// the cloth costs one texture read a pixel instead of the waves evaluated three times.
+std::vector<Rgba8> wrinkleTexels(int size) {
+    constexpr float wrinkleSlope = 48.f; // keep in step with the shader
+    auto encode = [](float x) {
+        return static_cast<std::uint8_t>(std::lround(std::clamp(x * 0.5f + 0.5f, 0.f, 1.f) * 255.f));
+    };
+    std::vector<Rgba8> out(static_cast<std::size_t>(size * size));
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size);
+            const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size);
+            const Vec3 w = wrinkle(u, v);
+            out[static_cast<std::size_t>(y * size + x)] = {encode(w.y / wrinkleSlope), encode(w.z / wrinkleSlope),
+                                                           encode(w.x), 255};
+        }
+    return out;
+}
+
+unsigned makeTexture(int w, int h, const std::vector<Rgba8>& pixels, bool smooth, bool repeat = false) {
     unsigned name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
@@ -173,8 +215,8 @@ unsigned makeTexture(int w, int h, const std::vector<Rgba8>& pixels, bool smooth
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, smooth ? GL_LINEAR : GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
     if (smooth) glGenerateMipmap(GL_TEXTURE_2D);
     return name;
 }
@@ -201,28 +243,76 @@ SceneRenderer::SceneRenderer(GlTextureCache& textureCache) : textures(textureCac
 SceneRenderer::~SceneRenderer() {
     if (whiteTexture) glDeleteTextures(1, &whiteTexture);
     if (particleTexture) glDeleteTextures(1, &particleTexture);
+    if (wrinkleTexture) glDeleteTextures(1, &wrinkleTexture);
 }
 
 bool SceneRenderer::initialize(std::string& error) {
-    if (!program.build(vertexSource, fragmentSource, error)) return false;
-    uModel = program.uniform("uModel");
-    uNormalMatrix = program.uniform("uNormalMatrix");
-    uViewProj = program.uniform("uViewProj");
-    uMode = program.uniform("uMode");
-    uColor = program.uniform("uColor");
-    uUvTransform = program.uniform("uUvTransform");
-    uMainTex = program.uniform("uMainTex");
-    uMask = program.uniform("uMask");
-    uHasMask = program.uniform("uHasMask");
-    uAmbient = program.uniform("uAmbient");
-    uEye = program.uniform("uEye");
-    uLightCount = program.uniform("uLightCount");
-    uLightVector = program.uniform("uLightVector");
-    uLightColor = program.uniform("uLightColor");
-    uFogColor = program.uniform("uFogColor");
-    uFog = program.uniform("uFog");
+    static_assert(kindDefines.size() == KindCount, "one set of defines per kind");
+    // The programs of one light are built now, so a driver that rejects the shaders says so
+    // at start; the others come when a scene has that many lights.
+    for (int k = 0; k < KindCount; ++k)
+        if (!program(static_cast<Kind>(k), 1, &error)) return false;
+    glUseProgram(0);
     whiteTexture = makeTexture(1, 1, {Rgba8{255, 255, 255, 255}}, false);
     particleTexture = makeTexture(64, 64, softDisc(64), true);
+    wrinkleTexture = makeTexture(256, 256, wrinkleTexels(256), true, true);
+    return true;
+}
+
+SceneRenderer::Program* SceneRenderer::program(Kind kind, int lights, std::string* error) {
+    const auto& defines = kindDefines[static_cast<std::size_t>(kind)];
+    if (!defines.lit) lights = 0;
+    auto& slot = programs[static_cast<std::size_t>(kind)][static_cast<std::size_t>(lights)];
+    if (slot) return slot->gl.id() ? slot.get() : nullptr; // a refused program is not tried again
+    slot = std::make_unique<Program>();
+    Program& p = *slot;
+    std::string why;
+    const std::string vs = withDefines(vertexSource, defines, lights);
+    const std::string fs = withDefines(fragmentSource, defines, lights);
+    if (!p.gl.build(vs.c_str(), fs.c_str(), error ? *error : why)) return nullptr;
+    p.uModel = p.gl.uniform("uModel");
+    p.uNormalMatrix = p.gl.uniform("uNormalMatrix");
+    p.uViewProj = p.gl.uniform("uViewProj");
+    p.uColor = p.gl.uniform("uColor");
+    p.uUvTransform = p.gl.uniform("uUvTransform");
+    p.uMainTex = p.gl.uniform("uMainTex");
+    p.uMask = p.gl.uniform("uMask");
+    p.uWrinkles = p.gl.uniform("uWrinkles");
+    p.uHasMask = p.gl.uniform("uHasMask");
+    p.uAmbient = p.gl.uniform("uAmbient");
+    p.uEye = p.gl.uniform("uEye");
+    p.uLightVector = p.gl.uniform("uLightVector");
+    p.uLightColor = p.gl.uniform("uLightColor");
+    p.uFogColor = p.gl.uniform("uFogColor");
+    p.uFog = p.gl.uniform("uFog");
+    p.gl.use();
+    glUniform1i(p.uMainTex, 0);
+    glUniform1i(p.uMask, 1);
+    glUniform1i(p.uWrinkles, 2);
+    current = nullptr;
+    return &p;
+}
+
+bool SceneRenderer::useProgram(Kind kind) {
+    Program* next = program(kind, frameUniforms.lightCount);
+    if (!next) return false;
+    if (next != current) {
+        current = next;
+        current->gl.use();
+    }
+    if (current->serial != frameUniforms.serial) {
+        const FrameUniforms& f = frameUniforms;
+        current->serial = f.serial;
+        glUniformMatrix4fv(current->uViewProj, 1, GL_FALSE, glm::value_ptr(f.viewProjection));
+        glUniform3f(current->uEye, f.eye.x, f.eye.y, f.eye.z);
+        glUniform3f(current->uAmbient, f.ambient.x, f.ambient.y, f.ambient.z);
+        glUniform3f(current->uFogColor, f.fogColor.x, f.fogColor.y, f.fogColor.z);
+        glUniform2f(current->uFog, f.fog.x, f.fog.y);
+        if (f.lightCount > 0) {
+            glUniform4fv(current->uLightVector, f.lightCount, glm::value_ptr(f.lightVectors[0]));
+            glUniform4fv(current->uLightColor, f.lightCount, glm::value_ptr(f.lightColors[0]));
+        }
+    }
     return true;
 }
 
@@ -254,50 +344,57 @@ SceneRenderer::MeshEntry& SceneRenderer::prepareMesh(const std::shared_ptr<Mesh>
 
 void SceneRenderer::setFrameUniforms(const RenderList& list, const RenderSettings& settings,
                                      const CameraState& camera) {
-    glUniformMatrix4fv(uViewProj, 1, GL_FALSE, glm::value_ptr(camera.viewProjection));
-    glUniform3f(uEye, camera.eye.x, camera.eye.y, camera.eye.z);
-    glUniform3f(uAmbient, settings.ambientColor.r, settings.ambientColor.g, settings.ambientColor.b);
-    glUniform3f(uFogColor, settings.fogColor.r, settings.fogColor.g, settings.fogColor.b);
-    glUniform3f(uFog, settings.fogEnabled ? 1.f : 0.f, settings.fogStart, settings.fogEnd);
-    std::array<Vec4, maxLights> vectors{};
-    std::array<Vec4, maxLights> colors{};
-    int count = 0;
+    FrameUniforms& f = frameUniforms;
+    ++f.serial;
+    f.viewProjection = camera.viewProjection;
+    f.eye = camera.eye;
+    f.ambient = {settings.ambientColor.r, settings.ambientColor.g, settings.ambientColor.b};
+    f.fogColor = {settings.fogColor.r, settings.fogColor.g, settings.fogColor.b};
+    // Visibility through the fog as a line in the distance: 1 before its start, 0 past its end.
+    const float span = std::max(settings.fogEnd - settings.fogStart, 1e-4f);
+    f.fog = settings.fogEnabled ? Vec2(-1.f / span, settings.fogEnd / span) : Vec2(0.f, 1.f);
+    f.lightCount = 0;
     for (const Light* light : list.lights) {
-        if (count == maxLights) break;
+        if (f.lightCount == maxLights) break;
+        const auto i = static_cast<std::size_t>(f.lightCount++);
         const Color c = light->color();
         const float k = light->intensity();
+        float inverseRangeSquared = 0.f; // directional light: no fall-off
         if (light->type() == LightType::Directional) {
-            const Vec3 towards = -glm::normalize(light->direction());
-            vectors[static_cast<std::size_t>(count)] = Vec4(towards, 0.f);
+            f.lightVectors[i] = Vec4(-glm::normalize(light->direction()), 0.f);
         } else {
-            vectors[static_cast<std::size_t>(count)] = Vec4(light->transform().position(), 1.f);
+            f.lightVectors[i] = Vec4(light->transform().position(), 1.f);
+            inverseRangeSquared = 1.f / std::max(light->range() * light->range(), 1e-6f);
         }
-        colors[static_cast<std::size_t>(count)] = Vec4(c.r * k, c.g * k, c.b * k, light->range());
-        ++count;
+        f.lightColors[i] = Vec4(c.r * k, c.g * k, c.b * k, inverseRangeSquared);
     }
-    glUniform1i(uLightCount, count);
-    glUniform4fv(uLightVector, maxLights, glm::value_ptr(vectors[0]));
-    glUniform4fv(uLightColor, maxLights, glm::value_ptr(colors[0]));
+    current = nullptr; // another renderer may have used its own program since
 }
 
-void SceneRenderer::applyMaterial(const Material* material) {
+bool SceneRenderer::applyMaterial(const Material* material) {
     if (!material) material = &defaultMaterial;
     const RenderMode mode = material->renderMode();
-    const int shaderMode = mode == RenderMode::Unlit ? UnlitMode : mode == RenderMode::Cloth ? ClothMode : LitMode;
-    glUniform1i(uMode, shaderMode);
+    const unsigned main = textures.prepare(material->mainTexture());
+    const unsigned mask = mode == RenderMode::Cloth ? textures.prepare(material->paintMask()) : 0;
+    Kind kind = main ? LitTextured : Lit;
+    if (mode == RenderMode::Unlit) kind = Unlit; // always sampled: white when it has no texture
+    if (mode == RenderMode::Cloth) kind = main ? ClothTextured : Cloth;
+    if (!useProgram(kind)) return false;
     const Color& c = material->color();
-    glUniform4f(uColor, c.r, c.g, c.b, c.a);
+    glUniform4f(current->uColor, c.r, c.g, c.b, c.a);
     const Vec2 s = material->textureScale();
     const Vec2 o = material->textureOffset();
-    glUniform4f(uUvTransform, s.x, s.y, o.x, o.y);
+    glUniform4f(current->uUvTransform, s.x, s.y, o.x, o.y);
     glActiveTexture(GL_TEXTURE0);
-    const unsigned main = textures.prepare(material->mainTexture());
     glBindTexture(GL_TEXTURE_2D, main ? main : whiteTexture);
-    glActiveTexture(GL_TEXTURE1);
-    const unsigned mask = mode == RenderMode::Cloth ? textures.prepare(material->paintMask()) : 0;
-    glBindTexture(GL_TEXTURE_2D, mask ? mask : whiteTexture);
-    glUniform1i(uHasMask, mask ? 1 : 0);
-    glActiveTexture(GL_TEXTURE0);
+    if (mode == RenderMode::Cloth) {
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, mask ? mask : whiteTexture);
+        glUniform1f(current->uHasMask, mask ? 1.f : 0.f);
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, wrinkleTexture);
+        glActiveTexture(GL_TEXTURE0);
+    }
     if (material->isTransparent()) {
         glEnable(GL_BLEND);
         glDepthMask(GL_FALSE);
@@ -305,18 +402,19 @@ void SceneRenderer::applyMaterial(const Material* material) {
         glDisable(GL_BLEND);
         glDepthMask(GL_TRUE);
     }
+    return true;
 }
 
 void SceneRenderer::setModel(const Mat4& model) {
-    glUniformMatrix4fv(uModel, 1, GL_FALSE, glm::value_ptr(model));
+    glUniformMatrix4fv(current->uModel, 1, GL_FALSE, glm::value_ptr(model));
     const glm::mat3 normal = glm::inverseTranspose(glm::mat3(model));
-    glUniformMatrix3fv(uNormalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
+    glUniformMatrix3fv(current->uNormalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
 }
 
 void SceneRenderer::drawRenderer(Renderer& renderer) {
     const std::shared_ptr<Mesh>& mesh = renderer.mesh();
     if (!mesh || mesh->vertexCount() == 0) return;
-    applyMaterial(renderer.drawnMaterial().get());
+    if (!applyMaterial(renderer.drawnMaterial().get())) return;
     if (auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(&renderer)) {
         if (!skinned->skin(scratchPositions, scratchNormals)) return;
         const auto& uvs = mesh->uvs();
@@ -365,7 +463,7 @@ void SceneRenderer::drawExploders(const RenderList& list, bool transparentPass) 
             }
         }
         if (scratchVertices.empty()) continue;
-        applyMaterial(material);
+        if (!applyMaterial(material)) continue;
         setModel(Mat4(1.f));
         stream.upload(scratchVertices, {}, true);
         stream.drawArrays(0, scratchVertices.size());
@@ -402,9 +500,9 @@ void SceneRenderer::drawParticles(const RenderList& list, const CameraState& cam
         const GlVertex v3{b.centre - r + u, normal, {0.f, 1.f}, b.color};
         scratchVertices.insert(scratchVertices.end(), {v0, v1, v2, v0, v2, v3});
     }
-    glUniform1i(uMode, BillboardMode);
-    glUniform4f(uColor, 1.f, 1.f, 1.f, 1.f);
-    glUniform1i(uHasMask, 0);
+    if (!useProgram(Kind::Billboard)) return;
+    glUniform4f(current->uColor, 1.f, 1.f, 1.f, 1.f);
+    glUniform4f(current->uUvTransform, 1.f, 1.f, 0.f, 0.f);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, particleTexture);
     glEnable(GL_BLEND);
@@ -459,14 +557,18 @@ void SceneRenderer::draw(const RenderList& list, const RenderSettings& settings,
         state.up = camera->transform().up();
         state.forward = camera->transform().forward();
 
-        program.use();
-        glUniform1i(uMainTex, 0);
-        glUniform1i(uMask, 1);
         setFrameUniforms(list, settings, state);
-        const std::vector<Renderer*> order = drawOrder(list.renderers, *camera);
+        std::vector<Renderer*> order = drawOrder(list.renderers, *camera);
         auto firstTransparent = std::find_if(order.begin(), order.end(), [](const Renderer* r) {
             return r->drawnMaterial() && r->drawnMaterial()->isTransparent();
         });
+        // Opaque things near to far: what lies behind fails the depth test before it is shaded.
+        opaqueDepths.clear();
+        for (auto it = order.begin(); it != firstTransparent; ++it)
+            opaqueDepths.emplace_back(glm::dot((*it)->worldBounds().center - state.eye, state.forward), *it);
+        std::stable_sort(opaqueDepths.begin(), opaqueDepths.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (std::size_t i = 0; i < opaqueDepths.size(); ++i) order[i] = opaqueDepths[i].second;
         for (auto it = order.begin(); it != firstTransparent; ++it) drawRenderer(**it);
         drawExploders(list, false);
         for (auto it = firstTransparent; it != order.end(); ++it) drawRenderer(**it);

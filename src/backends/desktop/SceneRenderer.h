@@ -5,12 +5,13 @@
 //
 // Contract: `initialize` once with the OpenGL 3.3 context current (a soft failure carries the
 // reason). `draw` renders every camera of the list in order into the bound framebuffer,
-// the first clearing to its colour and later ones only the depth; opaque things first, then
-// transparent ones far to near, then particles far to near. `afterCamera` runs once per
+// the first clearing to its colour and later ones only the depth; opaque things first, near
+// to far, then transparent ones far to near, then particles far to near. `afterCamera` runs once per
 // camera with its view-projection matrix, for what is drawn in that camera's world (world
 // canvases). GPU copies of meshes and textures are kept by asset id and refreshed when
 // their version moves; those of dead assets are freed. Main thread only.
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
@@ -64,10 +65,38 @@ private:
         Vec3 forward{0.f, 0.f, 1.f};
     };
 
+    static constexpr int maxLights = 8;
+    /// The kinds of surface, each with its own programs (see kindDefines in the source).
+    enum Kind { Lit, LitTextured, Cloth, ClothTextured, Unlit, Billboard, KindCount };
+    struct Program {
+        GlProgram gl;
+        int uModel = -1, uNormalMatrix = -1, uViewProj = -1, uColor = -1, uUvTransform = -1;
+        int uMainTex = -1, uMask = -1, uWrinkles = -1, uHasMask = -1, uAmbient = -1, uEye = -1;
+        int uLightVector = -1, uLightColor = -1, uFogColor = -1, uFog = -1;
+        /// The camera whose uniforms the program holds (frameUniforms.serial).
+        std::uint64_t serial = 0;
+    };
+    /// What every program needs from the camera, the lights and the fog.
+    struct FrameUniforms {
+        std::uint64_t serial = 0;
+        Mat4 viewProjection{1.f};
+        Vec3 eye{0.f}, ambient{0.f}, fogColor{0.f};
+        Vec2 fog{0.f, 1.f};
+        int lightCount = 0;
+        std::array<Vec4, maxLights> lightVectors{}, lightColors{};
+    };
+
+    /// The program for a kind and a number of lights, built the first time it is asked for;
+    /// nullptr (with the reason in `error`) when the driver rejects it.
+    Program* program(Kind kind, int lights, std::string* error = nullptr);
+    /// Uses the program for this kind and the camera's lights, with the camera's uniforms;
+    /// false when there is none (nothing to draw with).
+    bool useProgram(Kind kind);
     MeshEntry& prepareMesh(const std::shared_ptr<Mesh>& mesh);
     void setFrameUniforms(const RenderList& list, const RenderSettings& settings, const CameraState& camera);
-    /// Blending, depth writes and the shader's material uniforms for one material.
-    void applyMaterial(const Material* material);
+    /// Blending, depth writes and the shader's material uniforms for one material; false
+    /// when there is no program to draw it with.
+    bool applyMaterial(const Material* material);
     void setModel(const Mat4& model);
     void drawRenderer(Renderer& renderer);
     void drawExploders(const RenderList& list, bool transparentPass);
@@ -75,21 +104,24 @@ private:
     void collectGarbage();
 
     GlTextureCache& textures;
-    GlProgram program;
+    // By kind, then by the number of lights: a loop of fixed length is unrolled into plain
+    // arithmetic, where a loop over a uniform count has a software rasteriser fetch every
+    // light per pixel.
+    std::array<std::array<std::unique_ptr<Program>, maxLights + 1>, KindCount> programs;
+    Program* current = nullptr;
+    FrameUniforms frameUniforms;
     GlGeometry stream;
     std::unordered_map<std::uint64_t, MeshEntry> meshes;
     unsigned whiteTexture = 0;
     unsigned particleTexture = 0;
+    unsigned wrinkleTexture = 0;
     std::vector<GlVertex> scratchVertices;
     std::vector<std::uint32_t> scratchIndices;
     std::vector<Vec3> scratchPositions, scratchNormals;
+    std::vector<std::pair<float, Renderer*>> opaqueDepths;
     Material defaultMaterial{"default"};
     SceneRenderStats counters;
     int framesSinceSweep = 0;
-    // Uniform locations.
-    int uModel = -1, uNormalMatrix = -1, uViewProj = -1, uMode = -1, uColor = -1, uUvTransform = -1;
-    int uMainTex = -1, uMask = -1, uHasMask = -1, uAmbient = -1, uEye = -1, uLightCount = -1;
-    int uLightVector = -1, uLightColor = -1, uFogColor = -1, uFog = -1;
 };
 
 } // namespace platform

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
@@ -17,7 +18,7 @@ namespace {
 
 enum Shape { QuadShape = 0, TextShape = 1, RingShape = 2, RoundedShape = 3 };
 
-const char* vertexSource = R"(#version 330 core
+const char* vertexSource = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
@@ -37,7 +38,9 @@ void main() {
 }
 )";
 
-const char* fragmentSource = R"(#version 330 core
+// One program per shape: a software rasteriser runs every branch of a shader for every
+// pixel, so a shared one would pay for the ring's arc on every letter.
+const char* fragmentSource = R"(
 in vec2 vUv;
 in vec4 vColor;
 in vec2 vLocal;
@@ -46,41 +49,44 @@ uniform sampler2D uTexture;
 out vec4 fragColor;
 const float tau = 6.28318530718;
 void main() {
-    int shape = int(vParams.x + 0.5);
     vec4 c = vColor;
-    if (shape == 0) {
-        c *= texture(uTexture, vUv);
-    } else if (shape == 1) {
-        float d = texture(uTexture, vUv).r;
-        float w = max(fwidth(d) * 0.7, 1e-4);
-        c.a *= smoothstep(vParams.y - w, vParams.y + w, d);
-    } else if (shape == 2) {
-        float r = length(vLocal);
-        float px = max(fwidth(r), 1e-5);
-        bool clockwise = vParams.w < 1.5;
-        float inner = clockwise ? vParams.w : vParams.w - 2.0;
-        float cover = clamp((1.0 - r) / px + 0.5, 0.0, 1.0);
-        if (inner > 0.0) cover *= clamp((r - inner) / px + 0.5, 0.0, 1.0);
-        float fill = vParams.y;
-        if (fill < 0.9999) {
-            float a = atan(vLocal.y, vLocal.x);
-            float rel = clockwise ? vParams.z - a : a - vParams.z;
-            rel = mod(rel, tau);
-            float arcPx = max(r, 1e-3) / px;
-            cover *= clamp((fill * tau - rel) * arcPx + 0.5, 0.0, 1.0) * clamp(rel * arcPx + 0.5, 0.0, 1.0);
-        }
-        c.a *= cover;
-    } else {
-        vec2 halfSize = vParams.yz;
-        float radius = vParams.w;
-        vec2 q = abs(vLocal) - halfSize + vec2(radius);
-        float d = length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - radius;
-        float px = max(fwidth(d), 1e-5);
-        c.a *= clamp(0.5 - d / px, 0.0, 1.0);
+#if SHAPE == 0
+    c *= texture(uTexture, vUv);
+#elif SHAPE == 1
+    float d = texture(uTexture, vUv).r;
+    float w = max(fwidth(d) * 0.7, 1e-4);
+    c.a *= smoothstep(vParams.y - w, vParams.y + w, d);
+#elif SHAPE == 2
+    float r = length(vLocal);
+    float px = max(fwidth(r), 1e-5);
+    bool clockwise = vParams.w < 1.5;
+    float inner = clockwise ? vParams.w : vParams.w - 2.0;
+    float cover = clamp((1.0 - r) / px + 0.5, 0.0, 1.0);
+    if (inner > 0.0) cover *= clamp((r - inner) / px + 0.5, 0.0, 1.0);
+    float fill = vParams.y;
+    if (fill < 0.9999) {
+        float a = atan(vLocal.y, vLocal.x);
+        float rel = clockwise ? vParams.z - a : a - vParams.z;
+        rel = mod(rel, tau);
+        float arcPx = max(r, 1e-3) / px;
+        cover *= clamp((fill * tau - rel) * arcPx + 0.5, 0.0, 1.0) * clamp(rel * arcPx + 0.5, 0.0, 1.0);
     }
+    c.a *= cover;
+#else
+    vec2 halfSize = vParams.yz;
+    float radius = vParams.w;
+    vec2 q = abs(vLocal) - halfSize + vec2(radius);
+    float d = length(max(q, vec2(0.0))) + min(max(q.x, q.y), 0.0) - radius;
+    float px = max(fwidth(d), 1e-5);
+    c.a *= clamp(0.5 - d / px, 0.0, 1.0);
+#endif
     fragColor = c;
 }
 )";
+
+std::string forShape(const char* body, int shape) {
+    return "#version 330 core\n#define SHAPE " + std::to_string(shape) + "\n" + body;
+}
 
 const void* offsetOf(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
@@ -98,9 +104,13 @@ UiRenderer::~UiRenderer() {
 }
 
 bool UiRenderer::initialize(const std::filesystem::path& fontFile, std::string& error, std::string& fontError) {
-    if (!program.build(vertexSource, fragmentSource, error)) return false;
-    uProjection = program.uniform("uProjection");
-    uTexture = program.uniform("uTexture");
+    for (int shape = 0; shape < shapeCount; ++shape) {
+        Program& p = programs[static_cast<std::size_t>(shape)];
+        if (!p.gl.build(forShape(vertexSource, shape).c_str(), forShape(fragmentSource, shape).c_str(), error))
+            return false;
+        p.uProjection = p.gl.uniform("uProjection");
+        p.uTexture = p.gl.uniform("uTexture");
+    }
 
     glGenVertexArrays(1, &vao);
     glGenBuffers(1, &vbo);
@@ -141,9 +151,12 @@ bool UiRenderer::initialize(const std::filesystem::path& fontFile, std::string& 
 }
 
 void UiRenderer::begin(const Mat4& projection) {
-    program.use();
-    glUniformMatrix4fv(uProjection, 1, GL_FALSE, glm::value_ptr(projection));
-    glUniform1i(uTexture, 0);
+    for (const Program& p : programs) {
+        p.gl.use();
+        glUniformMatrix4fv(p.uProjection, 1, GL_FALSE, glm::value_ptr(projection));
+        glUniform1i(p.uTexture, 0);
+    }
+    boundShape = QuadShape;
     glActiveTexture(GL_TEXTURE0);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -160,8 +173,15 @@ void UiRenderer::useTexture(unsigned texture) {
     glBindTexture(GL_TEXTURE_2D, boundTexture);
 }
 
+void UiRenderer::useShape(int shape) {
+    if (shape == boundShape) return;
+    flush();
+    boundShape = shape;
+}
+
 void UiRenderer::flush() {
     if (vertices.empty()) return;
+    programs[static_cast<std::size_t>(boundShape)].gl.use();
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),
@@ -173,6 +193,7 @@ void UiRenderer::flush() {
 
 void UiRenderer::addQuad(const std::array<Vec3, 4>& corners, const std::array<Vec2, 4>& uvs, const Color& color,
                          const std::array<Vec2, 4>& local, const Vec4& params) {
+    useShape(static_cast<int>(params.x));
     auto v = [&](int i) {
         const auto k = static_cast<std::size_t>(i);
         return Vertex{corners[k], uvs[k], color, local[k], params};

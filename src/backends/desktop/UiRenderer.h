@@ -54,15 +54,23 @@ private:
     void addQuad(const std::array<Vec3, 4>& corners, const std::array<Vec2, 4>& uvs, const Color& color,
                  const std::array<Vec2, 4>& local, const Vec4& params);
     void useTexture(unsigned texture);
+    /// Items of another shape start a new batch, drawn with that shape's program.
+    void useShape(int shape);
     void flush();
 
+    static constexpr int shapeCount = 4;
+    struct Program {
+        GlProgram gl;
+        int uProjection = -1, uTexture = -1;
+    };
+
     GlTextureCache& textures;
-    GlProgram program;
+    std::array<Program, shapeCount> programs;
+    int boundShape = 0;
     FontAtlas atlas;
     unsigned fontTexture = 0, whiteTexture = 0;
     unsigned vao = 0, vbo = 0;
     unsigned boundTexture = 0;
-    int uProjection = -1, uTexture = -1;
     std::vector<Vertex> vertices;
     std::vector<GlyphQuad> glyphs;
 };
