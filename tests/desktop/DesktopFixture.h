@@ -91,6 +91,26 @@ inline double luminanceSpread(const PixelImage& img, int x0, int y0, int x1, int
     return std::sqrt(std::max(0.0, sq / n - mean * mean));
 }
 
+/// The near-white pixels of a rectangle: `share` of the rectangle they cover, and `fill`, the
+/// share of their own bounding box they cover. White letters leave gaps between and inside
+/// them; a label drawn as solid blocks fills nearly all of its box.
+struct WhiteArea {
+    double share = 0.0, fill = 0.0;
+};
+inline WhiteArea whiteArea(const PixelImage& img, int x0, int y0, int x1, int y1) {
+    int bright = 0, lx = x1, ly = y1, hx = x0 - 1, hy = y0 - 1;
+    for (int y = y0; y < y1; ++y)
+        for (int x = x0; x < x1; ++x) {
+            const Rgba8 p = img.at(x, y);
+            if (p.r <= 220 || p.g <= 220 || p.b <= 220) continue;
+            ++bright;
+            lx = std::min(lx, x), hx = std::max(hx, x), ly = std::min(ly, y), hy = std::max(hy, y);
+        }
+    if (bright == 0) return {};
+    return {static_cast<double>(bright) / ((x1 - x0) * (y1 - y0)),
+            static_cast<double>(bright) / ((hx - lx + 1) * (hy - ly + 1))};
+}
+
 /// The share of the frame taken by its most common colour (1: one flat colour).
 inline double dominantColorShare(const PixelImage& img) {
     std::map<std::uint32_t, std::size_t> counts;

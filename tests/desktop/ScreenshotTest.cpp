@@ -165,12 +165,9 @@ TEST(Screenshot, UiImageTextAndBarsDrawOverTheScene) {
     rt->step(2);
     const PixelImage frame = rt->capture();
     // Panel: 400x100 px centred at (270, 830); the label's white strokes cover part of it.
-    int bright = 0, total = 0;
-    for (int y = 790; y < 870; ++y)
-        for (int x = 80; x < 460; ++x, ++total)
-            if (frame.at(x, y).r > 220 && frame.at(x, y).g > 220) ++bright;
-    EXPECT_GT(bright, total / 20) << "the text is not drawn";
-    EXPECT_LT(bright, total / 2) << "the text is a blob, not letters";
+    const WhiteArea letters = whiteArea(frame, 80, 790, 460, 870);
+    EXPECT_GT(letters.share, 0.05) << "the text is not drawn";
+    EXPECT_LT(letters.fill, 0.6) << "the text is a blob, not letters";
     const Color panelEdge = meanColor(frame, 72, 790, 78, 870);
     EXPECT_NEAR(panelEdge.b, Color::hex(0x33415C).b, 0.05f);
 
@@ -184,6 +181,56 @@ TEST(Screenshot, UiImageTextAndBarsDrawOverTheScene) {
     const Color upperLeft = meanColor(frame, 230, 300, 240, 310);
     EXPECT_GT(upperRight.g, upperLeft.g + 0.1f);
     if (HasFailure()) keepForInspection(frame, "ui");
+}
+
+// Items are batched by texture, and a sprite's texture may be uploaded (and bound) only when
+// the sprite is reached: whatever was waiting to be drawn must still use its own texture.
+TEST(Screenshot, EachItemKeepsItsTextureWhenASpriteFollowsIt) {
+    auto rt = openOffscreen();
+    ASSERT_TRUE(rt);
+    BoardScene scene(rt->engine());
+    Scene& s = rt->engine().scene();
+    // An icon: dark, drawn only in the middle quarter of its texture.
+    auto iconTexture = std::make_shared<Texture>(16, 16, Rgba8{255, 255, 255, 0});
+    iconTexture->fillRect({6, 6, 4, 4}, {255, 255, 255, 255});
+    auto disc = std::make_shared<Sprite>(std::make_shared<Texture>(8, 8));
+    {
+        Scene::Build build(s);
+        auto& canvasObject = s.createObject("canvas");
+        canvasObject.addComponent<Canvas>();
+        auto child = [&](const char* name, Vec2 at, Vec2 size) -> Image& {
+            auto& o = s.createObject(name, &canvasObject.transform());
+            o.transform().setLocalPosition({at.x, at.y, 0.f});
+            auto& image = o.addComponent<Image>();
+            image.size = size;
+            return image;
+        };
+        child("panel", {0.f, 700.f}, {800.f, 200.f}).color = Color::hex(0x3D7BFF);
+        auto& label = s.createObject("label", &canvasObject.transform());
+        label.transform().setLocalPosition({0.f, 700.f, 0.f});
+        auto& text = label.addComponent<Text>();
+        text.size = {800.f, 200.f};
+        text.string = "Level 1";
+        text.fontSize = 120.f;
+        text.bold = true;
+        child("button", {-300.f, 0.f}, {160.f, 160.f}).sprite = disc;
+        auto& icon = child("icon", {0.f, 0.f}, {320.f, 320.f});
+        icon.sprite = std::make_shared<Sprite>(iconTexture);
+        icon.color = Color::hex(0x1B1B2F);
+        child("nextButton", {300.f, 0.f}, {160.f, 160.f}).sprite = disc;
+    }
+    rt->step(2);
+    const PixelImage frame = rt->capture();
+    // The label: a 400x100 px panel centred at (270, 830).
+    const WhiteArea letters = whiteArea(frame, 80, 790, 460, 870);
+    EXPECT_GT(letters.share, 0.05) << "the label is not drawn";
+    EXPECT_LT(letters.fill, 0.6) << "the label is drawn as solid blocks, fill " << letters.fill;
+    // The icon: 160 px across at (270, 480), dark in its middle 40 px only.
+    const Color middle = meanColor(frame, 260, 470, 280, 490);
+    const Color corner = meanColor(frame, 195, 405, 215, 425);
+    EXPECT_LT(middle.r, 0.2f) << "the icon is not drawn";
+    EXPECT_GT(corner.r, 0.3f) << "the icon is drawn as a dark square";
+    if (HasFailure() || std::getenv("WF_KEEP_FRAMES")) keepForInspection(frame, "batches");
 }
 
 } // namespace

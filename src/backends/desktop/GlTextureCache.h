@@ -32,7 +32,8 @@ public:
     GlTextureCache(const GlTextureCache&) = delete;
     GlTextureCache& operator=(const GlTextureCache&) = delete;
 
-    /// The GL name of the up-to-date copy; 0 for a null texture.
+    /// The GL name of the up-to-date copy; 0 for a null texture. Leaves that copy bound to
+    /// the active texture unit.
     unsigned prepare(const std::shared_ptr<Texture>& texture);
     void collectGarbage();
     const TextureUploadStats& stats() const { return counters; }

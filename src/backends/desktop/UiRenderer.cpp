@@ -161,16 +161,14 @@ void UiRenderer::begin(const Mat4& projection) {
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    boundTexture = whiteTexture;
-    glBindTexture(GL_TEXTURE_2D, boundTexture);
+    batchTexture = whiteTexture;
     vertices.clear();
 }
 
 void UiRenderer::useTexture(unsigned texture) {
-    if (texture == boundTexture) return;
+    if (texture == batchTexture) return;
     flush();
-    boundTexture = texture;
-    glBindTexture(GL_TEXTURE_2D, boundTexture);
+    batchTexture = texture;
 }
 
 void UiRenderer::useShape(int shape) {
@@ -182,6 +180,9 @@ void UiRenderer::useShape(int shape) {
 void UiRenderer::flush() {
     if (vertices.empty()) return;
     programs[static_cast<std::size_t>(boundShape)].gl.use();
+    // Bound here, not when the batch began: preparing the next sprite's texture binds that
+    // one (to upload it), which would otherwise draw this batch with it.
+    glBindTexture(GL_TEXTURE_2D, batchTexture);
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)), vertices.data(),

@@ -70,7 +70,7 @@ private:
     FontAtlas atlas;
     unsigned fontTexture = 0, whiteTexture = 0;
     unsigned vao = 0, vbo = 0;
-    unsigned boundTexture = 0;
+    unsigned batchTexture = 0; // what the vertices waiting to be drawn sample
     std::vector<Vertex> vertices;
     std::vector<GlyphQuad> glyphs;
 };
