@@ -152,6 +152,11 @@ void AutoplayDriver::beforeFrame() {
     if (finished()) return;
     if (driverStart < 0.0) driverStart = now();
 
+    // An advert on screen takes every press; what lies under it waits until it has closed.
+    if (engine.services().adverts().isShowing()) {
+        if (fingerHeld) fingerUp();
+        return;
+    }
     game::GameManager* gm = gameManager();
     if (current == Stage::WaitForLevel || current == Stage::WaitForReload) {
         const bool freshLoad = engine.scenes().loadsCompleted() != loadsSeen;

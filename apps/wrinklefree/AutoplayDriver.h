@@ -8,7 +8,8 @@
 // whatever happens, happens because of presses, drags and releases. It irons each garment in
 // serpentine strokes until its bar fills (lifting and pressing again when the finger would
 // leave the screen), taps through the folding, and presses the play button by its place on
-// screen, until `levels` levels have completed or one of them overran its time limit.
+// screen, until `levels` levels have completed or one of them overran its time limit. While
+// an advert is on screen it lifts the finger and waits, since the advert takes every press.
 // Frame length and backend are the caller's: a headless run or a windowed front end both
 // work, since the pointer goes through `AutoplayPointer`. Main thread only.
 

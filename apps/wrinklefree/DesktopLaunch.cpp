@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "backends/desktop/DesktopRuntime.h"
+#include "backends/desktop/OverlayAdvertPresenter.h"
 #include "backends/desktop/PngFile.h"
 
 namespace launcher {
@@ -39,13 +40,24 @@ std::optional<int> runDesktop(const LaunchOptions& o, const platform::EngineSett
     }
     platform::Engine& engine = runtime->engine();
     if (hooks.setup) hooks.setup(engine);
-    if (!screenshot) return runtime->run(hooks.beforeFrame);
+    // The autoplay's run is played through to the end, adverts included: an interstitial is
+    // closed by a press on its close button as soon as it offers one, as a player would.
+    auto beforeFrame = [&](platform::Engine& e) {
+        platform::OverlayAdvertPresenter& advert = runtime->adverts();
+        if (o.autoplay && advert.canClose()) {
+            const platform::Vec2 screen{static_cast<float>(runtime->drawableWidth()),
+                                        static_cast<float>(runtime->drawableHeight())};
+            advert.pointerPressed(platform::Vec2(advert.closeButton(screen)), screen);
+        }
+        if (hooks.beforeFrame) hooks.beforeFrame(e);
+    };
+    if (!screenshot) return runtime->run(beforeFrame);
 
     const int frames = o.frames > 0 ? o.frames : 60;
     platform::PixelImage last;
     for (int i = 0; i < frames; ++i) {
         runtime->processEvents();
-        if (hooks.beforeFrame) hooks.beforeFrame(engine);
+        beforeFrame(engine);
         runtime->frame(1.f / 60.f, i + 1 == frames ? &last : nullptr);
     }
     runtime->pauseForExit();

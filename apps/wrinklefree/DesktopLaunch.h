@@ -4,7 +4,8 @@
 // `runDesktop` opens the game window (or, for --screenshot, an offscreen one that needs no
 // display), lets `hooks.setup` register and load the game's scenes, and runs it. When no
 // display can be opened it prints one line saying so and returns nullopt, and the caller
-// runs the headless path instead. Main thread only.
+// runs the headless path instead. With --autoplay, an interstitial advert is closed by a
+// press on its close button once it offers one. Main thread only.
 
 #include <functional>
 #include <optional>

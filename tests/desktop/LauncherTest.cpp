@@ -29,6 +29,33 @@ TEST(Launcher, ScreenshotWritesTheLastFrameAsAPngOfTheWindowSize) {
     EXPECT_LT(dominantColorShare(*image), 0.8) << "the board is in the picture";
 }
 
+TEST(Launcher, TheAutoplayClosesAnInterstitialOnceItOffersItsCloseButton) {
+    useOffscreenVideo();
+    launcher::LaunchOptions o;
+    o.screenshot = (testsupport::freshFolder("advert") / "frame.png").string();
+    o.frames = 150; // 2.5 s: the close button comes after 2 s
+    o.autoplay = true;
+    launcher::GameHooks hooks;
+    hooks.setup = [](Engine& engine) {
+        BoardScene scene(engine);
+        engine.services().adverts().initialize();
+        engine.services().adverts().showInterstitial();
+    };
+    int frames = 0;
+    bool showingAfterOneSecond = false, showingAtTheEnd = true;
+    hooks.beforeFrame = [&](Engine& engine) {
+        const bool showing = engine.services().adverts().isShowing();
+        if (++frames == 60) showingAfterOneSecond = showing;
+        showingAtTheEnd = showing;
+    };
+    EXPECT_EQ(launcher::runDesktop(o, testsupport::quietSettings(), hooks), 0);
+    EXPECT_TRUE(showingAfterOneSecond) << "the advert is given its time on screen";
+    EXPECT_FALSE(showingAtTheEnd);
+    const auto image = PngFile::read(o.screenshot);
+    ASSERT_TRUE(image);
+    EXPECT_NEAR(meanColor(*image, 0, 940, 20, 960).r, 1.f, 0.02f) << "the advert's veil is gone from the frame";
+}
+
 TEST(Launcher, WithoutADisplayItSaysSoInOneLineAndLeavesItToHeadless) {
     ::unsetenv("SDL_VIDEODRIVER");
     ::unsetenv("DISPLAY");
