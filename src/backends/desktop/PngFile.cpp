@@ -11,18 +11,21 @@ bool PngFile::write(const std::filesystem::path& file, const PixelImage& image, 
         if (error) *error = "the image has no pixels";
         return false;
     }
-    std::vector<Rgba8> flipped(image.pixels.size());
+    // Frames are opaque: colour only, which also keeps the files small enough to commit.
+    std::vector<unsigned char> flipped(image.pixels.size() * 3);
     const auto w = static_cast<std::size_t>(image.width);
     for (int y = 0; y < image.height; ++y) {
         const std::size_t src = static_cast<std::size_t>(image.height - 1 - y) * w;
+        unsigned char* row = flipped.data() + static_cast<std::size_t>(y) * w * 3;
         for (std::size_t x = 0; x < w; ++x) {
-            Rgba8 p = image.pixels[src + x];
-            p.a = 255;
-            flipped[static_cast<std::size_t>(y) * w + x] = p;
+            const Rgba8 p = image.pixels[src + x];
+            row[x * 3] = p.r;
+            row[x * 3 + 1] = p.g;
+            row[x * 3 + 2] = p.b;
         }
     }
     const std::string name = file.string();
-    if (stbi_write_png(name.c_str(), image.width, image.height, 4, flipped.data(), image.width * 4) == 0) {
+    if (stbi_write_png(name.c_str(), image.width, image.height, 3, flipped.data(), image.width * 3) == 0) {
         if (error) *error = "could not write " + name;
         return false;
     }

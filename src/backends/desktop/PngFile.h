@@ -2,8 +2,9 @@
 // PngFile: frames and textures to and from PNG files (screenshots, and tests reading them back).
 //
 // Contract: pixels are RGBA8 rows from the bottom (the engine's and OpenGL's order); the
-// file is written top row first as PNG wants. Failures are soft: false / nullopt, with the
-// reason in `error` when given. Any thread.
+// file is written top row first as PNG wants, in opaque RGB (as a screen shows it; it reads
+// back with alpha 255). Failures are soft: false / nullopt, with the reason in `error` when
+// given. Any thread.
 
 #include <filesystem>
 #include <optional>
