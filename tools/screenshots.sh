@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Makes the README's pictures in docs/screenshots/: the title as it opens, then level 1 as the
+# launcher plays it by itself, all offscreen (no display needed) with a fixed seed and fresh
+# save data; each picture is the frame reached after its chosen number of 60 Hz frames.
+#
+#   tools/screenshots.sh          builds the launcher (dev preset) if needed, then shoots
+set -euo pipefail
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$root"
+out="docs/screenshots"
+launcher="build/dev/bin/wrinklefree"
+seed=1
+
+cmake --preset dev >/dev/null
+cmake --build --preset dev --target wrinklefree >/dev/null
+mkdir -p "$out"
+
+scratch="$(mktemp -d)"
+trap 'rm -rf "$scratch"' EXIT
+
+# name, frame and who plays: the title before anyone touches it, then with the autoplay the
+# first garment half ironed, the closet while it folds, and the level-complete screen once
+# the advert has been closed.
+shots=(title:60:idle ironing:270:autoplay closet:645:autoplay level-complete:900:autoplay)
+for shot in "${shots[@]}"; do
+    IFS=: read -r name frames player <<<"$shot"
+    play=()
+    [[ "$player" == autoplay ]] && play=(--autoplay)
+    data="$scratch/$name"
+    mkdir "$data"
+    "$launcher" "${play[@]}" --seed "$seed" --data-dir "$data" --frames "$frames" \
+        --screenshot "$out/$name.png" >/dev/null 2>"$scratch/$name.log" || {
+        cat "$scratch/$name.log" >&2
+        exit 1
+    }
+    echo "wrote $out/$name.png (frame $frames)"
+done
