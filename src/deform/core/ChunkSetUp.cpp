@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 // The split's partition loop keeps an item in one SSE register where there is SSE.
@@ -158,6 +159,39 @@ private:
     float half, top, perCell;
 };
 
+// The faces of runs of cells along one axis (each run's centres non-increasing), as flat
+// tables: the guess from arithmetic and the check that a cell is the first of its run holding p,
+// both without branches.
+class FaceTable {
+public:
+    FaceTable(const float* centres, std::size_t runs, int n, float half, float cell)
+        : n(static_cast<std::size_t>(n)), lastCell(static_cast<float>(n - 1)), perCell(cell > 0.f ? 1.f / cell : 0.f),
+          lower(runs * (this->n + 1)), upper(runs * this->n) {
+        for (std::size_t r = 0; r < runs; ++r) {
+            lower[r * (this->n + 1)] = std::numeric_limits<float>::infinity();
+            for (std::size_t i = 0; i < this->n; ++i) {
+                lower[r * (this->n + 1) + 1 + i] = centres[r * this->n + i] - half;
+                upper[r * this->n + i] = centres[r * this->n + i] + half;
+            }
+        }
+    }
+
+    // In [0, n) for any p, NaN included.
+    [[gnu::always_inline]] std::size_t guess(std::size_t run, float p) const {
+        const float g = std::min(std::max(0.f, (upper[run * n] - p) * perCell), lastCell);
+        return static_cast<std::size_t>(g);
+    }
+    [[gnu::always_inline]] bool isFirstHolding(std::size_t run, std::size_t i, float p) const {
+        const float* low = lower.data() + run * (n + 1) + i; // low[0]: the face of the cell before
+        return (low[1] <= p) & (low[0] > p) & (upper[run * n + i] >= p);
+    }
+
+private:
+    std::size_t n;
+    float lastCell, perCell;
+    std::vector<float> lower, upper;
+};
+
 } // namespace
 
 std::vector<DeformChunk> ChunkSetUp(DeformBox meshBounds, std::span<const glm::vec3> currentVertices,
@@ -213,8 +247,28 @@ std::vector<DeformChunk> ChunkSetUp(DeformBox meshBounds, std::span<const glm::v
     alongZ.reserve(nn * nn);
     for (std::size_t i = 0; i < nn; ++i) alongY.emplace_back(cy.data() + i * nn, n, half.y, cell.y);
     for (std::size_t row = 0; row < nn * nn; ++row) alongZ.emplace_back(cz.data() + row * nn, n, half.z, cell.z);
+    // The faces of every run as the walk's tests compute them, for a check without branches:
+    // `lower` has one slot before each run's first cell holding +infinity, so "the cell before
+    // does not hold p" needs no test for the first cell.
+    const FaceTable facesX(cx.data(), 1, n, half.x, cell.x);
+    const FaceTable facesY(cy.data(), nn, n, half.y, cell.y);
+    const FaceTable facesZ(cz.data(), nn * nn, n, half.z, cell.z);
     for (std::size_t v = 0; v < vertexCount; ++v) {
         const glm::vec3 q = currentVertices[v];
+        // The arithmetic guess along each axis is nearly always the first cell holding the
+        // vertex, and then checking it settles the vertex; rounding near a face fails the check
+        // and leaves the vertex to the searches below.
+        {
+            const std::size_t i = facesX.guess(0, q.x);
+            const std::size_t j = facesY.guess(i, q.y);
+            const std::size_t row = i * nn + j;
+            const std::size_t k = facesZ.guess(row, q.z);
+            if (facesX.isFirstHolding(0, i, q.x) & facesY.isFirstHolding(i, j, q.y) &
+                facesZ.isFirstHolding(row, k, q.z)) {
+                cellOf[v] = static_cast<std::uint32_t>(row * nn + k);
+                continue;
+            }
+        }
         // Nearly always the first layer holding the vertex has a row holding it that has a cell
         // holding it; only then is it settled at once. Otherwise the search below goes on.
         const int firstLayer = alongX.firstHolding(q.x);
