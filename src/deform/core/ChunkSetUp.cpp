@@ -100,13 +100,16 @@ private:
             const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
             const __m128 it = _mm_castsi128_ps(bits);
             const int faces = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(it, low), _mm_cmple_ps(it, high)));
-            const bool inA = (faces & 7) == 7; // the index's lane is not a coordinate
+            // The index's lane is not a coordinate. (faces & 7) + 1 reaches 8 only when all three
+            // face bits are set; doubled and masked, that is the 16 bytes the front moves by, with
+            // no compare-and-set in the loop.
+            const std::size_t toFront = static_cast<std::size_t>((((faces & 7) + 1) << 1) & 16);
             // Both ends are written; the end that does not move is overwritten later, or by
             // this same item when it is that end's last.
             _mm_storeu_si128(reinterpret_cast<__m128i*>(front), bits);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(back), bits);
-            front += inA;
-            back -= !inA;
+            front = reinterpret_cast<Item*>(reinterpret_cast<char*>(front) + toFront);
+            back = reinterpret_cast<Item*>(reinterpret_cast<char*>(back) - (sizeof(Item) - toFront));
         }
 #else
         for (std::size_t i = 0; i < count; ++i, in += step) {
