@@ -179,10 +179,12 @@ public:
         }
     }
 
-    // In [0, n) for any p, NaN included.
-    [[gnu::always_inline]] std::size_t guess(std::size_t run, float p) const {
-        const float g = std::min(std::max(0.f, (upper[run * n] - p) * perCell), lastCell);
-        return static_cast<std::size_t>(g);
+    // In [0, n) for any p, NaN included. The first run's faces serve for every run: the runs
+    // differ only by rounding, and a wrong guess only fails the check. So the three axes'
+    // guesses do not wait for one another.
+    [[gnu::always_inline]] std::size_t guess(float p) const {
+        const float g = std::min(std::max(0.f, (upper[0] - p) * perCell), lastCell);
+        return static_cast<std::size_t>(static_cast<int>(g)); // int: no unsigned conversion's branch
     }
     [[gnu::always_inline]] bool isFirstHolding(std::size_t run, std::size_t i, float p) const {
         const float* low = lower.data() + run * (n + 1) + i; // low[0]: the face of the cell before
@@ -262,10 +264,10 @@ std::vector<DeformChunk> ChunkSetUp(DeformBox meshBounds, std::span<const glm::v
         // vertex, and then checking it settles the vertex; rounding near a face fails the check
         // and leaves the vertex to the searches below.
         {
-            const std::size_t i = facesX.guess(0, q.x);
-            const std::size_t j = facesY.guess(i, q.y);
+            const std::size_t i = facesX.guess(q.x);
+            const std::size_t j = facesY.guess(q.y);
+            const std::size_t k = facesZ.guess(q.z);
             const std::size_t row = i * nn + j;
-            const std::size_t k = facesZ.guess(row, q.z);
             if (facesX.isFirstHolding(0, i, q.x) & facesY.isFirstHolding(i, j, q.y) &
                 facesZ.isFirstHolding(row, k, q.z)) {
                 cellOf[v] = static_cast<std::uint32_t>(row * nn + k);
