@@ -186,7 +186,8 @@ public:
         const float g = std::min(std::max(0.f, (upper[0] - p) * perCell), lastCell);
         return static_cast<std::size_t>(static_cast<int>(g)); // int: no unsigned conversion's branch
     }
-    [[gnu::always_inline]] bool isFirstHolding(std::size_t run, std::size_t i, float p) const {
+    // 1 or 0, to be combined without branches.
+    [[gnu::always_inline]] int isFirstHolding(std::size_t run, std::size_t i, float p) const {
         const float* low = lower.data() + run * (n + 1) + i; // low[0]: the face of the cell before
         return (low[1] <= p) & (low[0] > p) & (upper[run * n + i] >= p);
     }
@@ -268,8 +269,8 @@ std::vector<DeformChunk> ChunkSetUp(DeformBox meshBounds, std::span<const glm::v
             const std::size_t j = facesY.guess(q.y);
             const std::size_t k = facesZ.guess(q.z);
             const std::size_t row = i * nn + j;
-            if (facesX.isFirstHolding(0, i, q.x) & facesY.isFirstHolding(i, j, q.y) &
-                facesZ.isFirstHolding(row, k, q.z)) {
+            if ((facesX.isFirstHolding(0, i, q.x) & facesY.isFirstHolding(i, j, q.y) &
+                 facesZ.isFirstHolding(row, k, q.z)) != 0) {
                 cellOf[v] = static_cast<std::uint32_t>(row * nn + k);
                 continue;
             }
