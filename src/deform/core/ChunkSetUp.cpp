@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cstring>
+#include <limits>
 #include <memory>
 
 // The split's partition loop keeps an item in one SSE register where there is SSE.
@@ -23,13 +24,6 @@ struct Item {
     std::int32_t index;
 };
 static_assert(sizeof(Item) == 4 * sizeof(float), "an item is one 128-bit register");
-
-// A finished chunk: its box and its run of items.
-struct Leaf {
-    DeformBox box;
-    std::size_t begin;
-    std::size_t count;
-};
 
 // Signed, so a negative limit makes every chunk over-full, as "more than" says.
 bool overFull(std::size_t count, int maxVerts) { return static_cast<long long>(count) > maxVerts; }
@@ -56,62 +50,89 @@ Halves halvesOf(const DeformBox& box) {
     return h;
 }
 
+// `backwards`: the run's first item is in its last slot.
+DeformChunk chunkOf(const DeformBox& box, const Item* run, std::size_t count, bool backwards) {
+    DeformChunk chunk;
+    chunk.chunkBounds = box;
+    chunk.vertexIndexes.resize(count);
+    std::int32_t* indexes = chunk.vertexIndexes.data();
+    if (backwards)
+        for (std::size_t i = 0; i < count; ++i) indexes[i] = run[count - 1 - i].index;
+    else
+        for (std::size_t i = 0; i < count; ++i) indexes[i] = run[i].index;
+    return chunk;
+}
+
+// Splits over-full runs, turning each piece into its chunk as soon as it is final. Each pass
+// reads a run from one buffer and writes both halves into the same slots of the other, the
+// first half from the front and the second from the back, so no half is ever copied twice; a
+// run written from the back is read back to front, which restores its order.
 class Splitter {
 public:
     // `largestRun`: the most items any run given to `split` holds (the scratch never needs more).
-    Splitter(Item* items, std::size_t largestRun, int maxVerts)
-        : items(items), scratch(new Item[largestRun]), maxVerts(maxVerts) {}
+    Splitter(std::size_t largestRun, int maxVerts) : scratch(new Item[largestRun]), maxVerts(maxVerts) {}
 
-    // Appends the pieces of the over-full run [begin, begin + count) in the order the
-    // recursive definition gives: kept halves first (A, then B), then A's pieces, then B's.
-    void split(const DeformBox& box, std::size_t begin, std::size_t count, int depth, std::vector<Leaf>& out) {
-        const Halves h = halvesOf(box);
-        const glm::vec3 lo = h.a.min();
-        const glm::vec3 hi = h.a.max();
-        Item* run = items + begin;
-        std::size_t countA = 0;
-        std::size_t countB = 0;
-        // Branch-free: which half a vertex falls in is a coin toss to the branch predictor.
-#if WF_SPLIT_SSE
-        // One item is one register: the six face tests are two compares, and each copy one
-        // store. NaN fails every compare, as in the scalar test.
-        const __m128 low = _mm_setr_ps(lo.x, lo.y, lo.z, 0.f);
-        const __m128 high = _mm_setr_ps(hi.x, hi.y, hi.z, 0.f);
-        Item* store = scratch.get();
-        for (std::size_t i = 0; i < count; ++i) {
-            const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(run + i));
-            const __m128 it = _mm_castsi128_ps(bits);
-            const int faces = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(it, low), _mm_cmple_ps(it, high)));
-            const bool inA = (faces & 7) == 7; // the index's lane is not a coordinate
-            // Never overtakes i, so compacting in place is safe.
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(run + countA), bits);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(store + countB), bits);
-            countA += inA;
-            countB += !inA;
-        }
-#else
-        for (std::size_t i = 0; i < count; ++i) {
-            const Item it = run[i];
-            const bool inA =
-                (it.x >= lo.x) & (it.x <= hi.x) & (it.y >= lo.y) & (it.y <= hi.y) & (it.z >= lo.z) & (it.z <= hi.z);
-            run[countA] = it; // never overtakes i, so compacting in place is safe
-            scratch[countB] = it;
-            countA += inA;
-            countB += !inA;
-        }
-#endif
-        if (countB > 0) std::memcpy(run + countA, scratch.get(), countB * sizeof(Item));
-
-        const bool splitA = overFull(countA, maxVerts) && depth + 1 < maxSplitDepth;
-        const bool splitB = overFull(countB, maxVerts) && depth + 1 < maxSplitDepth;
-        if (!splitA && countA > 0) out.push_back({h.a, begin, countA});
-        if (!splitB && countB > 0) out.push_back({h.b, begin + countA, countB});
-        if (splitA) split(h.a, begin, countA, depth + 1, out);
-        if (splitB) split(h.b, begin + countA, countB, depth + 1, out);
+    // Appends the pieces of the over-full run `run[0, count)` (which it overwrites) in the order
+    // the recursive definition gives: kept halves first (A, then B), then A's pieces, then B's.
+    void split(const DeformBox& box, Item* run, std::size_t count, int depth, std::vector<DeformChunk>& out) {
+        splitRun(box, run, scratch.get(), count, false, depth, out);
     }
 
 private:
-    Item* items;
+    // `from` and `to` are the run's slots in the two buffers; `backwards`: the run's first item
+    // is in its last slot.
+    void splitRun(const DeformBox& box, Item* from, Item* to, std::size_t count, bool backwards, int depth,
+                  std::vector<DeformChunk>& out) {
+        const Halves h = halvesOf(box);
+        const glm::vec3 lo = h.a.min();
+        const glm::vec3 hi = h.a.max();
+        const std::ptrdiff_t step = backwards ? -1 : 1;
+        const Item* in = backwards ? from + count - 1 : from;
+        Item* front = to;
+        Item* back = to + count - 1;
+        // Branch-free: which half a vertex falls in is a coin toss to the branch predictor.
+#if WF_SPLIT_SSE
+        // One item is one register: the six face tests are two compares. NaN fails every
+        // compare, as in the scalar test.
+        const __m128 low = _mm_setr_ps(lo.x, lo.y, lo.z, 0.f);
+        const __m128 high = _mm_setr_ps(hi.x, hi.y, hi.z, 0.f);
+        for (std::size_t i = 0; i < count; ++i, in += step) {
+            const __m128i bits = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
+            const __m128 it = _mm_castsi128_ps(bits);
+            const int faces = _mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(it, low), _mm_cmple_ps(it, high)));
+            // The index's lane is not a coordinate. (faces & 7) + 1 reaches 8 only when all three
+            // face bits are set; doubled and masked, that is the 16 bytes the front moves by, with
+            // no compare-and-set in the loop.
+            const std::size_t toFront = static_cast<std::size_t>((((faces & 7) + 1) << 1) & 16);
+            // Both ends are written; the end that does not move is overwritten later, or by
+            // this same item when it is that end's last.
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(front), bits);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(back), bits);
+            front = reinterpret_cast<Item*>(reinterpret_cast<char*>(front) + toFront);
+            back = reinterpret_cast<Item*>(reinterpret_cast<char*>(back) - (sizeof(Item) - toFront));
+        }
+#else
+        for (std::size_t i = 0; i < count; ++i, in += step) {
+            const Item it = *in;
+            const bool inA =
+                (it.x >= lo.x) & (it.x <= hi.x) & (it.y >= lo.y) & (it.y <= hi.y) & (it.z >= lo.z) & (it.z <= hi.z);
+            *front = it; // see above: the end that does not move is overwritten later
+            *back = it;
+            front += inA;
+            back -= !inA;
+        }
+#endif
+        const std::size_t countA = static_cast<std::size_t>(front - to);
+        const std::size_t countB = count - countA;
+
+        const bool splitA = overFull(countA, maxVerts) && depth + 1 < maxSplitDepth;
+        const bool splitB = overFull(countB, maxVerts) && depth + 1 < maxSplitDepth;
+        if (!splitA && countA > 0) out.push_back(chunkOf(h.a, to, countA, false));
+        if (!splitB && countB > 0) out.push_back(chunkOf(h.b, to + countA, countB, true));
+        if (splitA) splitRun(h.a, to, from, countA, false, depth + 1, out);
+        if (splitB) splitRun(h.b, to + countA, from + countA, countB, true, depth + 1, out);
+    }
+
     std::unique_ptr<Item[]> scratch; // not value-initialised: every slot is written before it is read
     int maxVerts;
 };
@@ -141,16 +162,41 @@ private:
     float half, top, perCell;
 };
 
-std::vector<DeformChunk> toChunks(const std::vector<Leaf>& leaves, const Item* items) {
-    std::vector<DeformChunk> chunks(leaves.size());
-    for (std::size_t c = 0; c < leaves.size(); ++c) {
-        chunks[c].chunkBounds = leaves[c].box;
-        chunks[c].vertexIndexes.resize(leaves[c].count);
-        const Item* run = items + leaves[c].begin;
-        for (std::size_t i = 0; i < leaves[c].count; ++i) chunks[c].vertexIndexes[i] = run[i].index;
+// The faces of runs of cells along one axis (each run's centres non-increasing), as flat
+// tables: the guess from arithmetic and the check that a cell is the first of its run holding p,
+// both without branches.
+class FaceTable {
+public:
+    FaceTable(const float* centres, std::size_t runs, int n, float half, float cell)
+        : n(static_cast<std::size_t>(n)), lastCell(static_cast<float>(n - 1)), perCell(cell > 0.f ? 1.f / cell : 0.f),
+          lower(runs * (this->n + 1)), upper(runs * this->n) {
+        for (std::size_t r = 0; r < runs; ++r) {
+            lower[r * (this->n + 1)] = std::numeric_limits<float>::infinity();
+            for (std::size_t i = 0; i < this->n; ++i) {
+                lower[r * (this->n + 1) + 1 + i] = centres[r * this->n + i] - half;
+                upper[r * this->n + i] = centres[r * this->n + i] + half;
+            }
+        }
     }
-    return chunks;
-}
+
+    // In [0, n) for any p, NaN included. The first run's faces serve for every run: the runs
+    // differ only by rounding, and a wrong guess only fails the check. So the three axes'
+    // guesses do not wait for one another.
+    [[gnu::always_inline]] std::size_t guess(float p) const {
+        const float g = std::min(std::max(0.f, (upper[0] - p) * perCell), lastCell);
+        return static_cast<std::size_t>(static_cast<int>(g)); // int: no unsigned conversion's branch
+    }
+    // 1 or 0, to be combined without branches.
+    [[gnu::always_inline]] int isFirstHolding(std::size_t run, std::size_t i, float p) const {
+        const float* low = lower.data() + run * (n + 1) + i; // low[0]: the face of the cell before
+        return (low[1] <= p) & (low[0] > p) & (upper[run * n + i] >= p);
+    }
+
+private:
+    std::size_t n;
+    float lastCell, perCell;
+    std::vector<float> lower, upper;
+};
 
 } // namespace
 
@@ -207,8 +253,28 @@ std::vector<DeformChunk> ChunkSetUp(DeformBox meshBounds, std::span<const glm::v
     alongZ.reserve(nn * nn);
     for (std::size_t i = 0; i < nn; ++i) alongY.emplace_back(cy.data() + i * nn, n, half.y, cell.y);
     for (std::size_t row = 0; row < nn * nn; ++row) alongZ.emplace_back(cz.data() + row * nn, n, half.z, cell.z);
+    // The faces of every run as the walk's tests compute them, for a check without branches:
+    // `lower` has one slot before each run's first cell holding +infinity, so "the cell before
+    // does not hold p" needs no test for the first cell.
+    const FaceTable facesX(cx.data(), 1, n, half.x, cell.x);
+    const FaceTable facesY(cy.data(), nn, n, half.y, cell.y);
+    const FaceTable facesZ(cz.data(), nn * nn, n, half.z, cell.z);
     for (std::size_t v = 0; v < vertexCount; ++v) {
         const glm::vec3 q = currentVertices[v];
+        // The arithmetic guess along each axis is nearly always the first cell holding the
+        // vertex, and then checking it settles the vertex; rounding near a face fails the check
+        // and leaves the vertex to the searches below.
+        {
+            const std::size_t i = facesX.guess(q.x);
+            const std::size_t j = facesY.guess(q.y);
+            const std::size_t k = facesZ.guess(q.z);
+            const std::size_t row = i * nn + j;
+            if ((facesX.isFirstHolding(0, i, q.x) & facesY.isFirstHolding(i, j, q.y) &
+                 facesZ.isFirstHolding(row, k, q.z)) != 0) {
+                cellOf[v] = static_cast<std::uint32_t>(row * nn + k);
+                continue;
+            }
+        }
         // Nearly always the first layer holding the vertex has a row holding it that has a cell
         // holding it; only then is it settled at once. Otherwise the search below goes on.
         const int firstLayer = alongX.firstHolding(q.x);
@@ -258,9 +324,10 @@ std::vector<DeformChunk> ChunkSetUp(DeformBox meshBounds, std::span<const glm::v
         }
     }
 
-    std::vector<Leaf> kept;
-    std::vector<Leaf> pieces;
-    Splitter splitter(items.get(), largestCell, maxVertsPerChunk);
+    // Kept cells become chunks at once; split pieces wait for the end of the list.
+    std::vector<DeformChunk> chunks;
+    std::vector<DeformChunk> pieces;
+    Splitter splitter(largestCell, maxVertsPerChunk);
     for (std::size_t i = 0; i < nn; ++i) {
         for (std::size_t j = 0; j < nn; ++j) {
             for (std::size_t k = 0; k < nn; ++k) {
@@ -269,14 +336,14 @@ std::vector<DeformChunk> ChunkSetUp(DeformBox meshBounds, std::span<const glm::v
                 if (count == 0) continue;
                 const DeformBox box{{cx[i], cy[i * nn + j], cz[c]}, cell};
                 if (overFull(count, maxVertsPerChunk))
-                    splitter.split(box, start[c], count, 0, pieces);
+                    splitter.split(box, items.get() + start[c], count, 0, pieces);
                 else
-                    kept.push_back({box, start[c], count});
+                    chunks.push_back(chunkOf(box, items.get() + start[c], count, false));
             }
         }
     }
-    kept.insert(kept.end(), pieces.begin(), pieces.end());
-    return toChunks(kept, items.get());
+    chunks.insert(chunks.end(), std::make_move_iterator(pieces.begin()), std::make_move_iterator(pieces.end()));
+    return chunks;
 }
 
 std::vector<DeformChunk> SplitChunk(const DeformChunk& _chunkToSplit, std::span<const glm::vec3> currentVertices,
@@ -287,10 +354,11 @@ std::vector<DeformChunk> SplitChunk(const DeformChunk& _chunkToSplit, std::span<
         const glm::vec3 q = currentVertices[static_cast<std::size_t>(index)];
         items.push_back({q.x, q.y, q.z, index});
     }
-    std::vector<Leaf> leaves;
-    Splitter splitter(items.data(), items.size(), maxVertsPerChunk);
-    splitter.split(_chunkToSplit.chunkBounds, 0, items.size(), depth, leaves);
-    return toChunks(leaves, items.data());
+    std::vector<DeformChunk> pieces;
+    if (items.empty()) return pieces;
+    Splitter splitter(items.size(), maxVertsPerChunk);
+    splitter.split(_chunkToSplit.chunkBounds, items.data(), items.size(), depth, pieces);
+    return pieces;
 }
 
 } // namespace game
