@@ -387,7 +387,9 @@ void MainSceneBuilder::buildCloset() {
     auto& lamp = light.addComponent<platform::Light>();
     lamp.setType(platform::LightType::Point);
     lamp.setColor(Color::hex(0xFFE8C2));
-    lamp.setIntensity(1.4f);
+    // Only a warm touch: the sun already lights the standing copy almost head-on, and a lamp
+    // of its strength on top washed the garment's colour out to white.
+    lamp.setIntensity(0.05f);
     lamp.setRange(12.f);
     gm.pointLightFold = &light;
 

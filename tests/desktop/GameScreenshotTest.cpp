@@ -12,7 +12,10 @@
 #include "content/assets/AssetLibrary.h"
 #include "platform/paint/ColorCounter.h"
 #include "platform/paint/PaintableTexture.h"
+#include "platform/render/SkinnedMeshRenderer.h"
+#include "platform/ui/Animation.h"
 #include "play/Clothes.h"
+#include "play/ClothesAnimationContainer.h"
 #include "play/GameManager.h"
 #include "play/LevelContainer.h"
 
@@ -62,13 +65,29 @@ public:
     /// Where the garment now on the board is on screen.
     std::optional<ScreenBox> garmentOnScreen() {
         game::GameManager* gm = game();
-        if (!gm || !gm->currentLevelContainer || !gm->myCam) return std::nullopt;
+        if (!gm || !gm->currentLevelContainer) return std::nullopt;
         const auto& slots = gm->currentLevelContainer->myShirtTex;
         const auto index = static_cast<std::size_t>(gm->currentClothingIndex);
         if (index >= slots.size() || !slots[index]) return std::nullopt;
         auto* renderer = slots[index]->object().getComponentInChildren<MeshRenderer>();
         if (!renderer) return std::nullopt;
-        const Bounds b = renderer->worldBounds();
+        return onScreen(renderer->worldBounds());
+    }
+
+    /// The folding copy shown in the closet, if one is.
+    SkinnedMeshRenderer* foldingCopy() {
+        game::GameManager* gm = game();
+        if (!gm || !gm->clothesAnimationContainer) return nullptr;
+        for (platform::Animation* copy : gm->clothesAnimationContainer->animatableClothing)
+            if (copy && copy->object().activeInHierarchy())
+                return copy->object().getComponentInChildren<SkinnedMeshRenderer>();
+        return nullptr;
+    }
+
+    /// Where a world box is on screen.
+    std::optional<ScreenBox> onScreen(const Bounds& b) {
+        game::GameManager* gm = game();
+        if (!gm || !gm->myCam) return std::nullopt;
         float lx = std::numeric_limits<float>::max(), ly = lx, hx = -lx, hy = -lx;
         for (int corner = 0; corner < 8; ++corner) {
             const Vec3 at = b.center + b.extents() * Vec3(corner & 1 ? 1.f : -1.f, corner & 2 ? 1.f : -1.f,
@@ -115,6 +134,7 @@ TEST(GameScreenshot, TitleThenAGarmentHalfIronedThenTheCloset) {
     const std::optional<ScreenBox> box = game.garmentOnScreen();
     ASSERT_TRUE(box);
     const PixelImage ironing = game.rt->capture();
+    Color pressed; // the ironed cloth as the board shows it
     {
         SCOPED_TRACE("ironing");
         // Bands across the middle of the garment's body, between its hem and its shoulders
@@ -127,6 +147,7 @@ TEST(GameScreenshot, TitleThenAGarmentHalfIronedThenTheCloset) {
         for (int band = 1; band < 9; ++band) {
             const int y0 = box->y0 + band * h / 10;
             const double spread = luminanceSpread(ironing, x0, y0, x1, y0 + h / 10);
+            if (spread < smoothest) pressed = meanColor(ironing, x0, y0, x1, y0 + h / 10);
             smoothest = std::min(smoothest, spread);
             roughest = std::max(roughest, spread);
         }
@@ -148,7 +169,25 @@ TEST(GameScreenshot, TitleThenAGarmentHalfIronedThenTheCloset) {
         const Color below = meanColor(closet, 0, 0, 60, 60);
         EXPECT_GT(below.b, below.r + 0.1f) << "the view has not turned from the board";
         EXPECT_LT(dominantColorShare(closet), 0.8);
-        if (HasFailure() || keep) keepForInspection(closet, "game-closet");
+        // The folded garment wears the ironed one's material: under the closet's lights its
+        // smooth middle must still show the colour the board showed, not one washed out to white.
+        SkinnedMeshRenderer* copy = game.foldingCopy();
+        ASSERT_TRUE(copy && copy->drawnMaterial()) << "no folding copy in the closet";
+        const std::optional<ScreenBox> folded = game.onScreen(copy->worldBounds());
+        ASSERT_TRUE(folded);
+        const int w = folded->x1 - folded->x0, h = folded->y1 - folded->y0;
+        ASSERT_GT(w, 60);
+        ASSERT_GT(h, 60);
+        const Color middle =
+            meanColor(closet, folded->x0 + w * 2 / 5, folded->y0 + h / 4, folded->x1 - w * 2 / 5, folded->y1 - h / 4);
+        auto saturation = [](const Color& c) {
+            const float hi = std::max({c.r, c.g, c.b});
+            return hi > 0.f ? (hi - std::min({c.r, c.g, c.b})) / hi : 0.f;
+        };
+        EXPECT_GT(saturation(middle), 0.65f * saturation(pressed))
+            << "folded " << middle.r << " " << middle.g << " " << middle.b << " against the board's " << pressed.r
+            << " " << pressed.g << " " << pressed.b;
+        EXPECT_LT(std::min({middle.r, middle.g, middle.b}), 0.85f) << "the folded garment is near white";
     }
 }
 

@@ -135,7 +135,9 @@ void main() {
     n = normalize(tbn * vec3(-crease.xy * strength, 1.0));
     // Creases sit in their own shadow; pressed cloth is a little brighter and has a sheen.
     albedo *= (1.0 - wrinkled * (0.22 * (0.5 - 0.5 * crease.z) + 0.04)) * (1.0 + 0.04 * ironed);
-    float gloss = mix(0.06, 0.3, ironed);
+    // A faint sheen: a flat pressed panel facing both the light and the eye (the garment stood
+    // up in the closet) takes the highlight over its whole face, and a strong one turns it white.
+    float gloss = mix(0.02, 0.03, ironed);
 #else
     float gloss = 0.18;
 #endif
