@@ -64,8 +64,8 @@ bool OpenAlAudioDevice::open() {
     }
     device = opened;
     context = made;
-    const ALCchar* spec = alcGetString(opened, ALC_DEVICE_SPECIFIER);
-    name = spec ? spec : "";
+    const ALCchar* deviceName = alcGetString(opened, ALC_DEVICE_SPECIFIER);
+    name = deviceName ? deviceName : "";
     return true;
 }
 
