@@ -6,12 +6,6 @@
 
 namespace platform {
 
-namespace {
-
-const void* offsetOf(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
-
-} // namespace
-
 static_assert(sizeof(GlVertex) == 12 * sizeof(float), "GlVertex must be tightly packed for the attribute layout");
 
 GlGeometry::GlGeometry() {
@@ -23,13 +17,13 @@ GlGeometry::GlGeometry() {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
     const GLsizei stride = sizeof(GlVertex);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, offsetOf(offsetof(GlVertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, glBufferOffset(offsetof(GlVertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, offsetOf(offsetof(GlVertex, normal)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, glBufferOffset(offsetof(GlVertex, normal)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, offsetOf(offsetof(GlVertex, uv)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, glBufferOffset(offsetof(GlVertex, uv)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, offsetOf(offsetof(GlVertex, color)));
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, glBufferOffset(offsetof(GlVertex, color)));
     glBindVertexArray(0);
 }
 
@@ -53,7 +47,8 @@ void GlGeometry::upload(std::span<const GlVertex> vertices, std::span<const std:
 void GlGeometry::draw(std::size_t first, std::size_t count) const {
     if (count == 0) return;
     glBindVertexArray(vao);
-    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT, offsetOf(first * sizeof(std::uint32_t)));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count), GL_UNSIGNED_INT,
+                   glBufferOffset(first * sizeof(std::uint32_t)));
     glBindVertexArray(0);
 }
 

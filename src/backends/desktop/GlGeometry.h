@@ -6,12 +6,16 @@
 // Contract: needs the current OpenGL context; main thread only. `upload` replaces both
 // buffers with fresh storage, so the GPU never waits on a draw still reading the old data.
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
 #include "platform/core/Math.h"
 
 namespace platform {
+
+/// A byte offset into the bound buffer, in the pointer form the GL attribute and draw calls take.
+inline const void* glBufferOffset(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
 
 struct GlVertex {
     Vec3 position;

@@ -9,6 +9,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "backends/desktop/GlGeometry.h"
 #include "platform/ui/ProgressBar.h"
 #include "platform/ui/Sprite.h"
 
@@ -88,8 +89,6 @@ std::string forShape(const char* body, int shape) {
     return "#version 330 core\n#define SHAPE " + std::to_string(shape) + "\n" + body;
 }
 
-const void* offsetOf(std::size_t bytes) { return reinterpret_cast<const void*>(bytes); }
-
 float luminance(const Color& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
 
 } // namespace
@@ -118,15 +117,15 @@ bool UiRenderer::initialize(const std::filesystem::path& fontFile, std::string& 
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     const GLsizei stride = sizeof(Vertex);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, offsetOf(offsetof(Vertex, position)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, glBufferOffset(offsetof(Vertex, position)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, offsetOf(offsetof(Vertex, uv)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, glBufferOffset(offsetof(Vertex, uv)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, offsetOf(offsetof(Vertex, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, glBufferOffset(offsetof(Vertex, color)));
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, offsetOf(offsetof(Vertex, local)));
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, stride, glBufferOffset(offsetof(Vertex, local)));
     glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, offsetOf(offsetof(Vertex, params)));
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, glBufferOffset(offsetof(Vertex, params)));
     glBindVertexArray(0);
 
     const unsigned char white[4] = {255, 255, 255, 255};
