@@ -108,7 +108,7 @@ TEST_F(PlayFixture, LevelGroupsWrapAroundTheirCount) {
 TEST_F(PlayFixture, AFreshInstallStartsLevelOneInThemeZeroWithSwitchesOn) {
     rt.step();
     EXPECT_EQ(gm->CurrentLevel, 1);
-    EXPECT_EQ(GameManager::instance, gm);
+    EXPECT_EQ(GameManager::instance(engine), gm);
     EXPECT_EQ(engine.renderSettings().fogColor, gm->myBGColors[0]);
     EXPECT_EQ(camera->clearColor(), gm->myBGColors[0]);
     EXPECT_FALSE(engine.services().haptics().isDisabled());
