@@ -39,8 +39,8 @@ TEST(GameScene, BootsIntoMainWithoutAProblemLine) {
     ASSERT_TRUE(bootIntoMain(rt));
     rt.runFor(1.f);
     EXPECT_EQ(problemLines(log), "");
-    ASSERT_NE(game::GameManager::instance, nullptr);
-    EXPECT_EQ(game::GameManager::instance->CurrentLevel, 1);
+    ASSERT_NE(game::GameManager::instance(rt.engine()), nullptr);
+    EXPECT_EQ(game::GameManager::instance(rt.engine())->CurrentLevel, 1);
     // The boot scene's loader outlives it, as the advert events' receiver.
     platform::SceneObject* boot = rt.engine().scene().find("Loader");
     ASSERT_NE(boot, nullptr);
@@ -53,7 +53,7 @@ TEST(GameScene, LaysTheLevelOutInsideThePortraitScreen) {
     platform::HeadlessRuntime rt{settingsIn(testsupport::freshFolder("scene-layout"), 3)};
     content::registerGameScenes(rt.engine(), sharedAssets());
     ASSERT_TRUE(bootIntoMain(rt));
-    game::GameManager* gm = game::GameManager::instance;
+    game::GameManager* gm = game::GameManager::instance(rt.engine());
     ASSERT_NE(gm, nullptr);
     ASSERT_NE(gm->myCam, nullptr);
     const Vec2 screen{540.f, 960.f};
@@ -124,7 +124,7 @@ TEST(GameScene, MenuButtonsReachTheirHandlers) {
     platform::HeadlessRuntime rt{settingsIn(testsupport::freshFolder("scene-buttons"), 3)};
     content::registerGameScenes(rt.engine(), sharedAssets());
     ASSERT_TRUE(bootIntoMain(rt));
-    game::GameManager* gm = game::GameManager::instance;
+    game::GameManager* gm = game::GameManager::instance(rt.engine());
     game::UIManager* ui = gm->myUI;
     platform::Scene& scene = rt.engine().scene();
 

@@ -165,6 +165,25 @@ TEST_F(Progress, TheFingerDownTicksOncePerHundredthTheBarRises) {
     }
 }
 
+TEST_F(Progress, TheTicksStartAgainFromAnEmptyBarOnTheNextGarment) {
+    playWithoutPainting(4);
+    rt.press(centre()); // held through the first garment, so its ticks follow its bar up
+    rt.step();
+    painter->setEnabled(false);
+    coverAndPoll(30.f);
+    coverAndPoll(64.f);
+    ASSERT_EQ(gm->currentClothingIndex, 1);
+    rt.release();
+    ASSERT_TRUE(rt.runUntil([&] { return !gm->pendingTransition; }, 6.f));
+    rt.press(centre());
+    rt.step();
+    painter->setEnabled(false);
+    const int before = haptics(HapticKind::LightImpact);
+    row->setProgressBarValue(1, 0.3f);
+    rt.step();
+    EXPECT_EQ(haptics(HapticKind::LightImpact) - before, 1) << "the first garment's full bar is forgotten";
+}
+
 TEST_F(Progress, AGarmentScalingInTakesNoPaint) {
     startLevel(1);
     firstTouch(); // held still on the garment

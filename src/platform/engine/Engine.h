@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Instances.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -75,6 +76,8 @@ public:
     /// Fog and ambient light of the loaded scene; content sets them, backends read them.
     RenderSettings& renderSettings() { return renderSet; }
     const EngineSettings& settings() const { return config; }
+    /// Engine-scoped lookups in place of statics (a game's `instance`, a program-wide flag).
+    Instances& instances() { return lookups; }
 
     /// Runs one frame of `dt` seconds (see the order above).
     void frame(float dt);
@@ -90,6 +93,7 @@ private:
     Input inputState;
     Scheduler sched;
     RenderSettings renderSet;
+    Instances lookups;
     std::unique_ptr<Scene> world;
     std::unique_ptr<SceneManager> sceneManager;
     std::filesystem::path dataDir;
