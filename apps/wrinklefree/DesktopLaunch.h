@@ -6,6 +6,10 @@
 // display can be opened it prints one line saying so and returns nullopt, and the caller
 // runs the headless path instead. With --autoplay, an interstitial advert is closed by a
 // press on its close button once it offers one. Main thread only.
+//
+// A build without the desktop front end (-DWF_DESKTOP=OFF) links NoWindowLaunch.cpp instead:
+// it returns nullopt for a plain start, so the game plays headless, and refuses with exit
+// status 2 what only a window can do (--window, --fullscreen, --screenshot).
 
 #include <functional>
 #include <optional>
