@@ -9,7 +9,7 @@
 #
 # Includes are always spelled from the top ("platform/..."), never with "..": a relative
 # include from a file's own folder is the one way around the roots, and wf_check_includes
-# refuses it when the project is configured.
+# makes it fail the build.
 
 set(WF_LAYER_ROOTS ${CMAKE_BINARY_DIR}/layers)
 
@@ -43,24 +43,26 @@ function(wf_layer_root layer)
   set(WF_LAYER_ROOT_${layer} ${root} PARENT_SCOPE)
 endfunction()
 
-# wf_check_includes(<folder>...): fails the configure when a source or header under the folders
-# includes a project header by a relative path that climbs out of its folder.
+# wf_check_includes(<folder>...): a build step that fails when a source or header under the
+# folders includes a file by a relative path that climbs out of its folder. It runs again
+# whenever one of those files changes.
 function(wf_check_includes)
-  set(bad "")
+  set(globs "")
   foreach(folder ${ARGN})
-    file(GLOB_RECURSE files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${folder}/*.h ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
-    foreach(f ${files})
-      file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<][^\">]*\\.\\./")
-      if(lines)
-        file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${f})
-        list(APPEND bad "${rel}: ${lines}")
-      endif()
-    endforeach()
+    list(APPEND globs ${PROJECT_SOURCE_DIR}/${folder}/*.h ${PROJECT_SOURCE_DIR}/${folder}/*.cpp)
   endforeach()
-  if(bad)
-    list(JOIN bad "\n  " text)
-    message(FATAL_ERROR "includes must be spelled from the top of src (\"platform/...\"), not with \"..\":\n  ${text}")
-  endif()
+  file(GLOB_RECURSE files CONFIGURE_DEPENDS ${globs})
+  list(JOIN ARGN "|" folders)
+  set(stamp ${CMAKE_BINARY_DIR}/includes-checked.stamp)
+  add_custom_command(
+    OUTPUT ${stamp}
+    COMMAND ${CMAKE_COMMAND} -DROOT=${PROJECT_SOURCE_DIR} -DFOLDERS=${folders} -P
+            ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
+    DEPENDS ${files} ${PROJECT_SOURCE_DIR}/cmake/CheckIncludes.cmake
+    COMMENT "Checking that every include is spelled from the top of src"
+    VERBATIM)
+  add_custom_target(wf_includes_checked ALL DEPENDS ${stamp})
 endfunction()
 
 # wf_check_headers(<library> <base> <folder>... [EXCLUDE <folder>...]): compiles every header under
