@@ -292,7 +292,13 @@ TEST_F(DefaultFolderTest, FollowsXdgThenHomeThenCurrentFolder) {
         SCOPED_TRACE("XDG_DATA_HOME=" + c.xdg.value_or("(unset)") + " HOME=" + c.home.value_or("(unset)"));
         setEnv("XDG_DATA_HOME", c.xdg);
         setEnv("HOME", c.home);
-        EXPECT_EQ(Store::defaultFolder("WrinkleFree"), c.expected);
+        std::string whyHere;
+        EXPECT_EQ(Store::defaultFolder("WrinkleFree", &whyHere), c.expected);
+        // Only the last resort is worth a line: the player would not think of looking there.
+        if (c.expected == cwd / "WrinkleFree")
+            EXPECT_NE(whyHere.find(c.expected.string()), std::string::npos) << whyHere;
+        else
+            EXPECT_EQ(whyHere, "");
     }
 }
 
