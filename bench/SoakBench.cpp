@@ -3,10 +3,12 @@
 // run. Anything recorded per level and never let go shows up as the difference.
 // Goal: the resident set at the end within 5 % of the one after 1,000 levels.
 //
-//   bench_soak            1,000 then 5,000 levels (a few minutes)
-//   bench_soak --long     1,000 then 20,000 levels (about four times as long)
-//   bench_soak --levels N 1,000 then N levels
+//   bench_soak                    1,000 then 20,000 levels (about 2.5 minutes in a release build)
+//   bench_soak --levels N         1,000 then N levels
+//   bench_soak --keep-all-sounds  the headless sound log unbounded, as it once was, to see what
+//                                 the bound is worth
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,10 +38,11 @@ long statusKb(const char* field) {
 
 int main(int argc, char** argv) {
     constexpr int baselineLevels = 1000;
-    int levels = 5000;
+    int levels = 20000;
+    bool keepAllSounds = false;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--long") == 0)
-            levels = 20000;
+        if (std::strcmp(argv[i], "--keep-all-sounds") == 0)
+            keepAllSounds = true;
         else if (std::strcmp(argv[i], "--levels") == 0 && i + 1 < argc)
             levels = std::atoi(argv[++i]);
     }
@@ -55,6 +58,7 @@ int main(int argc, char** argv) {
     settings.echoLog = false;
     settings.dataFolder = folder;
     platform::HeadlessRuntime rt(settings);
+    if (keepAllSounds) rt.audioLog().setCapacity(SIZE_MAX);
     content::registerGameScenes(rt.engine(), content::buildAssetLibrary());
     launcher::AutoplayDriver driver(rt.engine(), launcher::AutoplayPointer::headless(rt), levels);
 

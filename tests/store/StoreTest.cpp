@@ -1,6 +1,8 @@
 // Store behaviour with a healthy file: persistence, absent values, types, keys, floats, format.
 
 #include "platform/store/Store.h"
+#include "platform/store/Crc32.h"
+#include "platform/store/StoreFormat.h"
 #include "store/StoreTestSupport.h"
 
 #include <gmock/gmock.h>
@@ -8,6 +10,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <map>
@@ -270,6 +273,30 @@ protected:
 
     std::vector<std::pair<const char*, std::optional<std::string>>> saved;
 };
+
+TEST(StoreFormatTest, AFileRefusedPartWayLeavesNoEntriesBehind) {
+    // Whole files (length and checksum right) whose lines go wrong after a good one.
+    auto whole = [](const std::string& body) {
+        char crc[9];
+        std::snprintf(crc, sizeof crc, "%08x", platform::crc32(body));
+        return "wrinklefree-store 1 bytes=" + std::to_string(body.size()) + " crc32=" + crc + "\n" + body;
+    };
+    const char* bodies[] = {
+        "int a=1\nint b=2\nint a=3\n",   // out of order
+        "int a=1\nint a=1\n",            // repeated
+        "int a=1\nint b=01\n",           // not the canonical text
+        "int a=1\nfloat b=0x3f800000\n", // no decimal for humans
+        "int a=1\nbool b=1\n",           // unknown type
+    };
+    for (const char* body : bodies) {
+        SCOPED_TRACE(body);
+        platform::storeFormat::Entries entries{{"stale", {}}};
+        std::string why;
+        EXPECT_FALSE(platform::storeFormat::parse(whole(body), entries, why));
+        EXPECT_NE(why, "");
+        EXPECT_TRUE(entries.empty()) << entries.size() << " entries left";
+    }
+}
 
 TEST_F(DefaultFolderTest, FollowsXdgThenHomeThenCurrentFolder) {
     using Opt = std::optional<std::string>;
