@@ -52,7 +52,7 @@ int runHeadlessAutoplay(platform::HeadlessRuntime& runtime, int levels, std::ost
     while (!driver.finished()) {
         if (const int signal = platform::quitSignals::requested()) {
             err << "autoplay: stopped by " << platform::quitSignals::name(signal) << " after "
-                << driver.completedLevels().size() << " levels\n";
+                << driver.completedCount() << " levels\n";
             return 128 + signal;
         }
         driver.beforeFrame();
@@ -62,7 +62,7 @@ int runHeadlessAutoplay(platform::HeadlessRuntime& runtime, int levels, std::ost
         err << driver.failure() << '\n';
         return 1;
     }
-    out << "autoplay: completed " << driver.completedLevels().size() << " levels\n";
+    out << "autoplay: completed " << driver.completedCount() << " levels\n";
     return 0;
 }
 
