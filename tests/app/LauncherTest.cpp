@@ -73,12 +73,13 @@ TEST(Launcher, QuitSignalsEndTheRunAsAPauseAndKeepItsProgress) {
                                                                                       : "SIGHUP")));
         EXPECT_GE(storedInt(folder, game::keys::currentLevel, 0), 4) << "the levels played were saved";
     }
-    // Not autoplaying: the frames stop early too, and the exit is as prompt.
+    // Not autoplaying: the frames stop early too, once the game has booted (its log says so).
     const auto folder = testsupport::freshFolder("signal-frames");
     testsupport::ChildOptions o;
     o.signal = SIGTERM;
-    o.signalAfterSeconds = 1.0;
+    o.signalWhen = "OnInitCompleteCalled";
     const auto r = play({"--headless", "--frames", "2000000000", "--data-dir", folder}, o);
+    ASSERT_TRUE(r.signalSent) << describe(r);
     EXPECT_EQ(r.exitCode, 128 + SIGTERM) << describe(r);
     EXPECT_EQ(storedInt(folder, game::keys::timesPlayed, 0), 1);
 }

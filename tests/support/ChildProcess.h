@@ -31,7 +31,7 @@ struct ChildOptions {
     std::vector<std::pair<std::string, std::string>> setEnv;
     /// Killed, and reported as timed out, after this long.
     double timeoutSeconds = 60.0;
-    /// Once the child's stdout contains `signalWhen`, it is sent `signal` (once).
+    /// Once the child's stdout or stderr contains `signalWhen`, it is sent `signal` (once).
     std::string signalWhen;
     /// Or once this many seconds have passed (0: never).
     double signalAfterSeconds = 0.0;
@@ -101,7 +101,8 @@ inline ChildResult collect(pid_t pid, int outFd, int errFd, const ChildOptions& 
         } else if (n == 0) {
             ::usleep(20000);
         }
-        const bool textSeen = !o.signalWhen.empty() && r.out.find(o.signalWhen) != std::string::npos;
+        const bool textSeen = !o.signalWhen.empty() && (r.out.find(o.signalWhen) != std::string::npos ||
+                                                        r.err.find(o.signalWhen) != std::string::npos);
         const bool timeCome = o.signalAfterSeconds > 0.0 && std::chrono::steady_clock::now() - began >
                                                                 std::chrono::duration<double>(o.signalAfterSeconds);
         if (!r.signalSent && !reaped && o.signal != 0 && (textSeen || timeCome)) {
