@@ -551,7 +551,9 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         else
             why.clear();
         if (!why.empty()) {
-            rec.bad = wasBad; // one line per episode
+            // One line per fault: a body whose own pose is broken speaks for its colliders.
+            const bool bodySpeaks = body && !finitePose(body->body->transform());
+            rec.bad = wasBad || bodySpeaks;
             reject(rec, why);
             if (!finitePose(c.transform()) &&
                 std::find(waitingForPose.begin(), waitingForPose.end(), &rec) == waitingForPose.end())
@@ -611,16 +613,16 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         rec.angularDrag = b.angularDrag;
         rec.seenVersion = tf.version();
         rec.builtScale = absScale(tf);
+        if (!finitePose(tf)) {
+            reject(rec, "a transform that is not finite");
+            return;
+        }
         if (rec.solids.empty() && rec.triggers.empty()) {
             // Components of one object wake one after another: only the step judges.
             if (fromStep)
                 reject(rec, "no collider");
             else
                 rec.dirty = true;
-            return;
-        }
-        if (!finitePose(tf)) {
-            reject(rec, "a transform that is not finite");
             return;
         }
         if (!rec.kinematic && !(std::isfinite(rec.mass) && rec.mass > 0.f)) {
