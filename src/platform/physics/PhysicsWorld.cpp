@@ -757,8 +757,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
                                          btCollisionObject::CF_KINEMATIC_OBJECT);
                 object.forceActivationState(DISABLE_DEACTIVATION);
             }
+            // Kinematic now, so the step updates its box.
             object.setWorldTransform(poseOf(tf, rec.center));
-            bullet.world->updateSingleAabb(&object);
         }
         for (auto& bodyPtr : bodies) {
             BodyRecord& rec = *bodyPtr;
@@ -787,11 +787,11 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
                 }
                 const btTransform pose = poseOf(tf);
                 rb.setWorldTransform(pose);
+                // Awake (kinematic bodies always are), so the step updates its box.
                 if (!rec.kinematic) {
                     rb.setInterpolationWorldTransform(pose);
                     rb.activate(true);
                 }
-                bullet.world->updateSingleAabb(&rb);
             }
             if (!rec.simpleShape && rec.compound) {
                 // Children moved on the body (a collider tweened on a kinematic iron).
@@ -815,7 +815,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
                 }
                 if (moved) {
                     rec.compound->recalculateLocalAabb();
-                    bullet.world->updateSingleAabb(&rb);
+                    rb.activate(true);
                 }
             }
             if (!rec.kinematic) {
