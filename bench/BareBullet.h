@@ -58,9 +58,11 @@ public:
     /// A collider without a body; `trigger` reports overlaps only. A `moving` one is
     /// kinematic to Bullet (it is moved by hand every step).
     btCollisionObject* addStatic(btCollisionShape* s, const btTransform& pose, bool trigger = false,
-                                 bool moving = false, int group = Static, int mask = Dynamic | Kinematic | Trigger) {
+                                 bool moving = false, int group = Static,
+                                 int mask = Dynamic | Kinematic | Trigger | Fragment) {
         auto object = std::make_unique<btCollisionObject>();
         object->setCollisionShape(s);
+        object->setFriction(0.6f); // the engine's collider default
         object->setWorldTransform(pose);
         object->setInterpolationWorldTransform(pose);
         int flags = moving ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;

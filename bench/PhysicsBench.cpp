@@ -90,7 +90,6 @@ struct BareFragments {
             btRigidBody* body = world.addBody(
                 world.shape<btBoxShape>(bt(box->size * 0.5f)), pose(o.transform().position(), o.transform().rotation()),
                 o.getComponent<RigidBody>()->mass, false, barebullet::Fragment, barebullet::Static);
-            body->setAngularDamping(0.05f);
             body->setLinearVelocity(bt(f.velocity));
             body->setAngularVelocity(bt(glm::radians(f.spin)));
         }
@@ -105,7 +104,8 @@ void engineFragments(benchmark::State& state) {
         for (int i = 0; i < fragmentSteps; ++i) scene->engine.frame(fixedStep);
         state.PauseTiming();
         int resting = 0;
-        for (const MeshFragment& f : scene->burst->fragments()) resting += f.position.y < 0.2f ? 1 : 0;
+        for (const MeshFragment& f : scene->burst->fragments())
+            resting += f.position.y > -0.05f && f.position.y < 0.2f ? 1 : 0;
         state.counters["resting"] = resting;
         scene.reset();
         state.ResumeTiming();
@@ -122,7 +122,8 @@ void bareFragments(benchmark::State& state) {
         for (int i = 0; i < fragmentSteps; ++i) bare->world.step(fixedStep);
         state.PauseTiming();
         int resting = 0;
-        for (const barebullet::Pose& p : bare->world.bodyPoses()) resting += p.position.y() < 0.2f ? 1 : 0;
+        for (const barebullet::Pose& p : bare->world.bodyPoses())
+            resting += p.position.y() > -0.05f && p.position.y() < 0.2f ? 1 : 0;
         state.counters["resting"] = resting;
         bare.reset();
         source.reset();
