@@ -202,6 +202,17 @@ TEST(Contacts, CompoundBodyMovesAsOneAndItsObjectHearsItsChildrensContacts) {
     EXPECT_TRUE(std::find(legs.begin(), legs.end(), &rightShape) != legs.end());
     ASSERT_EQ(legHears.collisions(), 1);
     EXPECT_EQ(legHears.heard[0].collision.contacts[0].thisCollider, &rightShape);
+
+    // A leg taken off the table is a static collider of its own; put back, it moves with it.
+    rightLeg.transform().setParent(nullptr);
+    w.steps(1);
+    EXPECT_EQ(rightShape.attachedRigidBody(), nullptr);
+    EXPECT_EQ(leftShape.attachedRigidBody(), &body);
+    EXPECT_EQ(w.physics().objectCount(), 3u);
+    rightLeg.transform().setParent(&table.transform());
+    w.steps(1);
+    EXPECT_EQ(rightShape.attachedRigidBody(), &body);
+    EXPECT_EQ(w.physics().objectCount(), 2u);
 }
 
 TEST(Contacts, InactiveObjectsLeaveTheWorldAtOnceAndComeBack) {

@@ -746,8 +746,9 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
             const Transform& tf = rec.collider->transform();
             if (tf.version() == rec.seenVersion) continue;
             rec.seenVersion = tf.version();
-            if (!finitePose(tf) || !sameScale(absScale(tf), rec.builtScale)) {
-                markUnresolved(rec); // rebuilt (or left out with its line) below
+            // Broken, rescaled or moved under a body: rebuilt (or left out with its line) below.
+            if (!finitePose(tf) || !sameScale(absScale(tf), rec.builtScale) || nearestBody(*rec.collider) != rec.body) {
+                markUnresolved(rec);
                 continue;
             }
             btCollisionObject& object = *rec.object;
@@ -800,6 +801,10 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
                     const Transform& ctf = s->collider->transform();
                     if (ctf.version() == s->seenVersion) continue;
                     s->seenVersion = ctf.version();
+                    if (nearestBody(*s->collider) != &rec) {
+                        markUnresolved(*s); // moved out from under this body
+                        continue;
+                    }
                     // Worked out from the local poses in between, so the body's own moves
                     // leave it exactly as it was.
                     const btTransform local = relativePose(ctf, tf, s->center);
