@@ -25,4 +25,6 @@ std::optional<int> runDesktop(const LaunchOptions& o, const platform::EngineSett
     return std::nullopt;
 }
 
+bool showErrorBox(const std::string&, const std::string&) { return false; }
+
 } // namespace launcher

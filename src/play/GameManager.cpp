@@ -85,6 +85,7 @@ void GameManager::assertRequiredReferences() const {
            "GameManager: the progress label or the score effects");
     assert(firstConfetti && sparklesPS && closetOBJ && pointLightFold && taptapUI && clothesAnimationContainer &&
            ControlPoint && "GameManager: the closet and its effects");
+    assert(ironMesh && deadMatl && "GameManager: the iron's mesh or its dead look");
 }
 
 // ---- Level setup ----------------------------------------------------------------------------
@@ -165,5 +166,23 @@ void GameManager::letPlayerFoldClothes() { completion.letPlayerFoldClothes(); }
 void GameManager::doShirtClickSequence() { completion.doShirtClickSequence(); }
 
 void GameManager::levelComplete() { completion.levelComplete(); }
+
+// ---- Game over and retry --------------------------------------------------------------------
+
+void GameManager::GameOver() { gameOver.GameOver(); }
+
+void GameManager::continueGameOverGUI() { gameOver.continueGameOverGUI(); }
+
+void GameManager::loadSameLevel() { gameOver.loadSameLevel(); }
+
+void GameManager::pressedFreeCoinsBTN() { gameOver.pressedFreeCoinsBTN(); }
+
+void GameManager::justDoCameraShake() { gameOver.justDoCameraShake(); }
+
+void GameManager::initialCamPosition() { gameOver.initialCamPosition(); }
+
+void GameManager::killGroundPlaneMesh() { gameOver.killGroundPlaneMesh(); }
+
+void GameManager::hideIronMesh() { gameOver.hideIronMesh(); }
 
 } // namespace game

@@ -23,6 +23,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "play/GameOverSequence.h"
 #include "play/IronControl.h"
 #include "play/IroningProgress.h"
 #include "play/LevelCompletion.h"
@@ -192,7 +193,7 @@ public:
     ClothesAnimationContainer* clothesAnimationContainer = nullptr;
     platform::Transform* ControlPoint = nullptr;
 
-    // ---- Game over (its operations come with the iron's contacts) ---------------------------
+    // ---- Game over ----------------------------------------------------------------------------
     std::shared_ptr<platform::Material> deadMatl;
     std::shared_ptr<platform::Material> deadMatlFloor;
     std::vector<platform::MeshExploder*> groundMeshExploders;
@@ -298,6 +299,24 @@ public:
     /// The level-complete bookkeeping; runs once.
     void levelComplete();
 
+    // ---- Game over and retry (GameOverSequence) ---------------------------------------------
+    /// Ends the run on a deadly contact; ignored once the run is over, the level complete or won.
+    void GameOver();
+    /// Shows the game-over screen (1.5 s after GameOver).
+    void continueGameOverGUI();
+    /// Loads the game scene again at the same level (2.5 s after the screen).
+    void loadSameLevel();
+    /// The free-coins button: shows a rewarded advert when one is ready, else asks for one.
+    void pressedFreeCoinsBTN();
+    /// Shakes the camera for a second, then puts it back at camInitialPosition.
+    void justDoCameraShake();
+    /// The camera back at camInitialPosition.
+    void initialCamPosition();
+    /// Breaks the ground meshes apart (not once the run is over or the level complete).
+    void killGroundPlaneMesh();
+    /// Hides the iron's visible mesh.
+    void hideIronMesh();
+
 private:
     friend class IroningProgress;
 
@@ -310,6 +329,7 @@ private:
     IroningProgress progress{*this};
     ScoreRewards scoring{*this};
     LevelCompletion completion{*this};
+    GameOverSequence gameOver{*this};
 };
 
 } // namespace game

@@ -20,7 +20,6 @@
 #include "play/LevelContainer.h"
 #include "play/LevelPlan.h"
 #include "play/PlayTuning.h"
-#include "play/PointerListener.h"
 #include "ui/ProgressGroupManager.h"
 #include "ui/UIManager.h"
 
@@ -145,14 +144,8 @@ void IroningProgress::beginGarmentChange() {
     platform::Transform& iron = gm.myChar->transform();
     tweens.move(iron, gm.ironPoint->position(), tuning::ironParkSeconds).setEase(Ease::InOutExpo);
     tweens.rotate(iron, gm.ironPoint->eulerAngles(), tuning::ironParkSeconds).setEase(Ease::InOutExpo);
-    platform::Transform& body = *gm.ironBody;
-    tweens.killById(&body);
-    tweens.moveLocal(body, gm.ironBodyinitialLocalPoistion, tuning::ironBodySettleSeconds)
-        .setEase(Ease::Linear)
-        .setId(&body);
-    tweens.rotateLocal(body, gm.ironBodyinitialLocalRotation, tuning::ironBodySettleSeconds)
-        .setEase(Ease::InOutExpo)
-        .setId(&body);
+    gm.ironControl.moveBody(gm.ironBodyinitialLocalPoistion, gm.ironBodyinitialLocalRotation,
+                            tuning::ironBodySettleSeconds, Ease::InOutExpo);
     gm.pendingTransition = true;
     if (SoundManager* sound = SoundManager::instance(gm.engine())) sound->playIronCompletedSound();
 }
@@ -171,11 +164,11 @@ void IroningProgress::setLastInactive() {
 
 void IroningProgress::completedReturnState() {
     gm.pendingTransition = false;
-    // The iron comes back lowered; it paints and can be hit only while the finger is down, so a
-    // finger lifted during the change leaves no iron painting on its own.
-    const bool fingerDown = PointerListener::_pressed(gm.engine());
-    gm.myhitBetween->setEnabled(fingerDown);
-    gm.colliderContainer->setActive(fingerDown);
+    // The iron comes back lowered, painting and with its colliders on, finger down or not: it
+    // stands on the cloth as a live iron (an obstacle touching it ends the run) until the next
+    // release lifts it.
+    gm.myhitBetween->setEnabled(true);
+    gm.colliderContainer->setActive(true);
     if (SoundManager* sound = SoundManager::instance(gm.engine())) sound->playIronDropSound();
     gm.percentageColorValue = 0.f;
 }

@@ -91,4 +91,11 @@ inline constexpr float foldingCopyScaleInSeconds = 0.3f;
 /// A level holds at most this many garments.
 inline constexpr int garmentSlots = 3;
 
+// ---- Game over ------------------------------------------------------------------------------
+/// The game-over screen shows this long after the contact, and the level reloads this long after it.
+inline constexpr float gameOverScreenDelay = 1.5f;
+inline constexpr float gameOverReloadDelay = 2.5f;
+/// An interstitial shows once the game-over counter reaches this (with its creation value 2: always).
+inline constexpr int gameOversPerAdvert = 2;
+
 } // namespace game::tuning

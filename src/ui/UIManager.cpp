@@ -122,7 +122,7 @@ void UIManager::TitleScreenFade() {
     for (std::size_t i = 0; i < titleScreenImages.size(); ++i) {
         if (!titleScreenImages[i]) continue;
         platform::Tween& fade = platform::fadeAlpha(tweens, *titleScreenImages[i], 0.f, 1.f);
-        if (i == 0) fade.onComplete([this] { disableTitleScreenImages(); });
+        if (i == 0) fade.onComplete(*this, [this] { disableTitleScreenImages(); });
     }
     for (platform::Text* label : titleText)
         if (label) platform::fadeAlpha(tweens, *label, 0.f, 1.f);
@@ -159,9 +159,10 @@ void UIManager::disableTitleScreenImages() {
 
 void UIManager::doSpecialCelebration() {
     if (!myScoreText) return;
-    engine().tweens().punchScale(myScoreText->transform(), initialTextScale * 1.1f, 1.f, 2.f, 0.5f).onComplete([this] {
-        resetScoreTextScale();
-    });
+    engine()
+        .tweens()
+        .punchScale(myScoreText->transform(), initialTextScale * 1.1f, 1.f, 2.f, 0.5f)
+        .onComplete(*this, [this] { resetScoreTextScale(); });
 }
 
 void UIManager::resetScoreTextScale() {
@@ -237,7 +238,7 @@ void UIManager::updateStarsContainer(int indexOfStar, float progressStar, bool w
         setShown(&star, true);
         star.color = lostStar ? lostStarColor : starColor;
         star.transform().setLocalScale(initialStarScale);
-        tweens.scale(star.transform(), initialStarScale, 0.5f).from(0.f).onComplete([this] {
+        tweens.scale(star.transform(), initialStarScale, 0.5f).from(0.f).onComplete(*this, [this] {
             disableStarGagueImage();
         });
         platform::fadeAlpha(tweens, star, star.alpha(), 0.5f).from(0.f);
@@ -248,7 +249,7 @@ void UIManager::updateStarsContainer(int indexOfStar, float progressStar, bool w
 void UIManager::disableStarGagueImage() {
     if (!starGagueImage) return;
     platform::TweenManager& tweens = engine().tweens();
-    tweens.scale(starGagueImage->transform(), 0.f, 0.5f).setDelay(0.5f).onComplete([this] {
+    tweens.scale(starGagueImage->transform(), 0.f, 0.5f).setDelay(0.5f).onComplete(*this, [this] {
         finalDisableStarGagueImage();
     });
     platform::fadeAlpha(tweens, *starGagueImage, 0.f, 0.5f).setDelay(0.5f);

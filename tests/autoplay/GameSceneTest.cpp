@@ -145,3 +145,38 @@ TEST(GameScene, MenuButtonsReachTheirHandlers) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(GameScene, AGameOverReloadsTheSameLevelFourSecondsAfterTheContactWithTheCoinsKept) {
+    const auto folder = testsupport::freshFolder("scene-game-over");
+    platform::HeadlessRuntime rt{settingsIn(folder, 3)};
+    rt.engine().store().setInt(game::keys::currentLevel, 3);
+    content::registerGameScenes(rt.engine(), sharedAssets());
+    ASSERT_TRUE(bootIntoMain(rt));
+    rt.press({270.f, 600.f});
+    rt.step(3);
+    game::GameManager* gm = game::GameManager::instance(rt.engine());
+    ASSERT_TRUE(gm && gm->isGameStarted);
+    gm->addPointsToScore(12);
+    const int loads = rt.engine().scenes().loadsCompleted();
+    gm->GameOver();
+    rt.release();
+    rt.runFor(1.55f);
+    EXPECT_TRUE(gm->myUI->gameOverUI->activeInHierarchy());
+    rt.runFor(2.4f);
+    EXPECT_EQ(rt.engine().scenes().loadsCompleted(), loads) << "not before 4 s";
+    rt.runFor(0.2f);
+    ASSERT_EQ(rt.engine().scenes().loadsCompleted(), loads + 1);
+    rt.step(2);
+    game::GameManager* again = game::GameManager::instance(rt.engine());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->CurrentLevel, 3);
+    EXPECT_EQ(again->score, 0);
+    EXPECT_FALSE(again->isGameOver);
+    EXPECT_EQ(rt.engine().store().getInt(game::keys::coins, 0), 12);
+    platform::Log log;
+    EXPECT_EQ(platform::Store(folder, log).getInt(game::keys::coins, 0), 12) << "saved at the game over";
+}
+
+} // namespace

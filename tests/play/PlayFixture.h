@@ -193,6 +193,8 @@ struct PlayFixture : ::testing::Test {
         ui->levelCompleteUI->setActive(false);
         ui->levelCompleteText = text("LevelCompleteHeading");
         ui->myStarCircularGague = &uiObject("StarGauge").addComponent<ProgressBar>();
+        ui->gameOverUI = &uiObject("GameOver");
+        ui->gameOverUI->setActive(false);
 
         auto& touch = uiObject("Touch");
         auto& touchImage = touch.addComponent<Image>();
@@ -353,6 +355,9 @@ struct PlayFixture : ::testing::Test {
         gm->myHitPS2 = &scene.createObject("Hit2").addComponent<ParticleSystem>();
         gm->hitPSMatl = std::make_shared<Material>("hit");
         gm->spawnBonusPointPosition = &scene.createObject("Bonus").transform();
+        gm->ironMesh = ironModels[0]->getComponent<MeshRenderer>();
+        gm->deadMatl = std::make_shared<Material>("dead");
+        gm->deadMatlFloor = std::make_shared<Material>("deadFloor");
         for (ParticleSystem* ps :
              {gm->sparklesPS, gm->firstConfetti, gm->myCelebratePS, gm->myPoofPS, gm->myHitPS, gm->myHitPS2})
             ps->settings().playOnAwake = false;

@@ -216,7 +216,8 @@ TEST_F(Progress, AFinishedGarmentParksTheIronSlidesTheNextInAndReturnsTheIron) {
     EXPECT_NEAR(iron->transform().position().z, ironStart.z, 1e-3f);
     EXPECT_NEAR(angleBetween(iron->transform().rotation(), Quat(1.f, 0.f, 0.f, 0.f)), 0.f, 0.1f);
     EXPECT_EQ(plays("drop") - drops, 2u) << "once per return tween";
-    EXPECT_FALSE(painter->enabled()) << "the finger is up: the returned iron does not paint";
+    EXPECT_TRUE(painter->enabled()) << "the returned iron stands lowered and painting, finger up or not";
+    EXPECT_TRUE(colliders->activeSelf()) << "and an obstacle can hit it";
 }
 
 TEST_F(Progress, TheGarmentChangeRunsOnItsOwnClock) {
