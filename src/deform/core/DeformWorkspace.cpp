@@ -58,7 +58,9 @@ void acquire(std::mutex& m) {
 
 void DeformWorkspace::build(std::span<const glm::vec3> currentVertices, const DeformBox& meshBounds, int minChunksCubed,
                             int maxVertsPerChunk) {
-    std::vector<DeformChunk> built = ChunkSetUp(meshBounds, currentVertices, minChunksCubed, maxVertsPerChunk);
+    std::vector<DeformChunk> built =
+        ChunkSetUp(meshBounds, currentVertices, minChunksCubed, maxVertsPerChunk, &buildCancelled);
+    if (buildCancelled.load(std::memory_order_relaxed)) return;
 
     // Each chunk's run is padded to whole vector widths with vertices that are never in reach
     // (NaN is at no distance below any radius), so the push loops never fall back to a scalar
@@ -80,6 +82,8 @@ void DeformWorkspace::build(std::span<const glm::vec3> currentVertices, const De
             ++s;
         }
     }
+
+    if (buildCancelled.load(std::memory_order_relaxed)) return;
 
     // The search hierarchy groups chunks that are near each other (sorted along a Morton curve
     // of their centres); hits are gathered in a bitmap, so they still come out in list order.
@@ -117,6 +121,7 @@ void DeformWorkspace::build(std::span<const glm::vec3> currentVertices, const De
         levels.push_back(std::move(above));
     }
 
+    if (buildCancelled.load(std::memory_order_relaxed)) return;
     std::vector<Span> live(built.size());
     for (std::size_t c = 0; c < built.size(); ++c)
         boundsOfRun(x.data() + begins[c], y.data() + begins[c], z.data() + begins[c], begins[c + 1] - begins[c],
