@@ -71,50 +71,6 @@ template <bool MayClamp>
     for (std::size_t i = 0; i < count; ++i) pushOneInBox<MayClamp>(x[i], y[i], z[i], im, boxLo, boxHi);
 }
 
-// One block at a time through locals, so the compiler sees no aliasing between the axes and
-// each axis is one vector.
-template <bool MayClamp, bool InBox>
-[[gnu::always_inline]] inline void blockLoop(float* blocks, std::size_t blockCount, const DeformImpact& impact,
-                                             const glm::vec3& lo, const glm::vec3& hi) {
-    const DeformImpact im = impact;
-    const glm::vec3 boxLo = lo;
-    const glm::vec3 boxHi = hi;
-    for (std::size_t b = 0; b < blockCount; ++b, blocks += blockFloats) {
-        float x[blockLanes], y[blockLanes], z[blockLanes];
-        for (std::size_t l = 0; l < blockLanes; ++l) {
-            x[l] = blocks[l];
-            y[l] = blocks[blockLanes + l];
-            z[l] = blocks[2 * blockLanes + l];
-        }
-        for (std::size_t l = 0; l < blockLanes; ++l) {
-            if constexpr (InBox)
-                pushOneInBox<MayClamp>(x[l], y[l], z[l], im, boxLo, boxHi);
-            else
-                pushOne<MayClamp>(x[l], y[l], z[l], im);
-        }
-        for (std::size_t l = 0; l < blockLanes; ++l) {
-            blocks[l] = x[l];
-            blocks[blockLanes + l] = y[l];
-            blocks[2 * blockLanes + l] = z[l];
-        }
-    }
-}
-
-using BlockFn = void (*)(float*, std::size_t, const DeformImpact&, const glm::vec3&, const glm::vec3&);
-
-template <bool MayClamp, bool InBox>
-void blocks(float* b, std::size_t n, const DeformImpact& im, const glm::vec3& lo, const glm::vec3& hi) {
-    blockLoop<MayClamp, InBox>(b, n, im, lo, hi);
-}
-
-#if WF_DEFORM_WIDE_LOOPS
-template <bool MayClamp, bool InBox>
-[[gnu::target("avx2")]] void wideBlocks(float* b, std::size_t n, const DeformImpact& im, const glm::vec3& lo,
-                                        const glm::vec3& hi) {
-    blockLoop<MayClamp, InBox>(b, n, im, lo, hi);
-}
-#endif
-
 bool clampCanBite(const DeformImpact& im) { return !(im.clampLength >= im.radius); }
 
 using RunFn = void (*)(float*, float*, float*, std::size_t, const DeformImpact&);
@@ -190,49 +146,7 @@ void box1(float* x, float* y, float* z, std::size_t n, const DeformImpact& im, c
     hi = {hx, hy, hz};
 }
 
-[[gnu::always_inline]] inline void blockBoundsLoop(const float* __restrict b, std::size_t blockCount, glm::vec3& lo,
-                                                   glm::vec3& hi) {
-    constexpr float inf = std::numeric_limits<float>::infinity();
-    float minX[8], minY[8], minZ[8], maxX[8], maxY[8], maxZ[8];
-    for (int l = 0; l < 8; ++l) {
-        minX[l] = minY[l] = minZ[l] = inf;
-        maxX[l] = maxY[l] = maxZ[l] = -inf;
-    }
-    for (std::size_t k = 0; k < blockCount; ++k, b += blockFloats) {
-        for (std::size_t l = 0; l < 8; ++l) {
-            const float vx = b[l];
-            const float vy = b[blockLanes + l];
-            const float vz = b[2 * blockLanes + l];
-            minX[l] = vx < minX[l] ? vx : minX[l];
-            minY[l] = vy < minY[l] ? vy : minY[l];
-            minZ[l] = vz < minZ[l] ? vz : minZ[l];
-            maxX[l] = vx > maxX[l] ? vx : maxX[l];
-            maxY[l] = vy > maxY[l] ? vy : maxY[l];
-            maxZ[l] = vz > maxZ[l] ? vz : maxZ[l];
-        }
-    }
-    float lx = inf, ly = inf, lz = inf, hx = -inf, hy = -inf, hz = -inf;
-    for (int l = 0; l < 8; ++l) {
-        lx = std::min(lx, minX[l]);
-        ly = std::min(ly, minY[l]);
-        lz = std::min(lz, minZ[l]);
-        hx = std::max(hx, maxX[l]);
-        hy = std::max(hy, maxY[l]);
-        hz = std::max(hz, maxZ[l]);
-    }
-    lo = {lx, ly, lz};
-    hi = {hx, hy, hz};
-}
-
 using BoundsFn = void (*)(const float*, const float*, const float*, std::size_t, glm::vec3&, glm::vec3&);
-using BlockBoundsFn = void (*)(const float*, std::size_t, glm::vec3&, glm::vec3&);
-
-void blockBounds(const float* b, std::size_t n, glm::vec3& lo, glm::vec3& hi) { blockBoundsLoop(b, n, lo, hi); }
-#if WF_DEFORM_WIDE_LOOPS
-[[gnu::target("avx2")]] void wideBlockBounds(const float* b, std::size_t n, glm::vec3& lo, glm::vec3& hi) {
-    blockBoundsLoop(b, n, lo, hi);
-}
-#endif
 
 void bounds(const float* x, const float* y, const float* z, std::size_t n, glm::vec3& lo, glm::vec3& hi) {
     boundsLoop(x, y, z, n, lo, hi);
@@ -249,26 +163,14 @@ struct Loops {
     RunFn run[2];
     BoxRunFn box[2];
     BoundsFn bounds;
-    BlockFn blocks[2][2]; // [in box][may clamp]
-    BlockBoundsFn blockBounds;
 };
 
 const Loops& loops() {
     static const Loops chosen = [] {
 #if WF_DEFORM_WIDE_LOOPS
-        if (__builtin_cpu_supports("avx2"))
-            return Loops{{wideRun0, wideRun1},
-                         {wideBox0, wideBox1},
-                         wideBounds,
-                         {{wideBlocks<false, false>, wideBlocks<true, false>},
-                          {wideBlocks<false, true>, wideBlocks<true, true>}},
-                         wideBlockBounds};
+        if (__builtin_cpu_supports("avx2")) return Loops{{wideRun0, wideRun1}, {wideBox0, wideBox1}, wideBounds};
 #endif
-        return Loops{{run0, run1},
-                     {box0, box1},
-                     bounds,
-                     {{blocks<false, false>, blocks<true, false>}, {blocks<false, true>, blocks<true, true>}},
-                     blockBounds};
+        return Loops{{run0, run1}, {box0, box1}, bounds};
     }();
     return chosen;
 }
@@ -282,19 +184,6 @@ void pushRun(float* x, float* y, float* z, std::size_t count, const DeformImpact
 void pushRunInBox(float* x, float* y, float* z, std::size_t count, const DeformImpact& impact, const glm::vec3& lo,
                   const glm::vec3& hi) {
     loops().box[clampCanBite(impact)](x, y, z, count, impact, lo, hi);
-}
-
-void pushBlocks(float* blocks, std::size_t blockCount, const DeformImpact& impact) {
-    loops().blocks[0][clampCanBite(impact)](blocks, blockCount, impact, glm::vec3(0.f), glm::vec3(0.f));
-}
-
-void pushBlocksInBox(float* blocks, std::size_t blockCount, const DeformImpact& impact, const glm::vec3& lo,
-                     const glm::vec3& hi) {
-    loops().blocks[1][clampCanBite(impact)](blocks, blockCount, impact, lo, hi);
-}
-
-void boundsOfBlocks(const float* blocks, std::size_t blockCount, glm::vec3& lo, glm::vec3& hi) {
-    loops().blockBounds(blocks, blockCount, lo, hi);
 }
 
 void boundsOfRun(const float* x, const float* y, const float* z, std::size_t count, glm::vec3& lo, glm::vec3& hi) {

@@ -100,19 +100,6 @@ inline float reachFloor(const glm::vec3& point, const glm::vec3& lo, const glm::
     return std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
 }
 
-/// Vertices per block of the blocked layout: a block is 8 x, then 8 y, then 8 z, so one
-/// chunk's positions are one stretch of memory and a block is one vector of each axis.
-inline constexpr std::size_t blockLanes = 8;
-inline constexpr std::size_t blockFloats = 3 * blockLanes;
-
-/// Applies the impact to `blockCount` blocks of the blocked layout.
-void pushBlocks(float* blocks, std::size_t blockCount, const DeformImpact& impact);
-/// As above, keeping every pushed vertex inside [lo, hi].
-void pushBlocksInBox(float* blocks, std::size_t blockCount, const DeformImpact& impact, const glm::vec3& lo,
-                     const glm::vec3& hi);
-/// `boundsOfRun` for blocks of the blocked layout.
-void boundsOfBlocks(const float* blocks, std::size_t blockCount, glm::vec3& lo, glm::vec3& hi);
-
 /// Applies the impact to `count` vertices stored as separate x, y and z arrays.
 void pushRun(float* x, float* y, float* z, std::size_t count, const DeformImpact& impact);
 /// Applies the impact to a run, keeping every pushed vertex inside [lo, hi].

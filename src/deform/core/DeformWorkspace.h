@@ -11,17 +11,14 @@
 // - The working positions, `changedMesh` and the generation are guarded by one mutex. A
 //   request holds it for one chunk at a time, from reading each vertex to writing it back and
 //   raising the flag, and stops as soon as it sees that the generation moved on. A chunk whose
-//   vertices are provably all out of reach (a box kept with them) is passed over after one
-//   test, without the lock. The upload copies under the lock.
-// - Positions are stored per chunk, contiguously, one array per axis, chunks near each other
-//   in space near each other in memory, so a
+//   vertices are provably all out of reach (a box kept with them, under the same lock) is
+//   passed over after one test. The upload copies under the lock.
+// - Positions are stored per chunk, contiguously, one array per axis, in chunk order, so a
 //   request reads only the memory of the chunks it visits; `takeChanges` scatters them back
 //   to the mesh's vertex order. Each chunk's run is padded to whole vector widths.
-// - `chunksNear` keeps a scratch bitmap per thread, so a search allocates only its answer.
 
 #include <atomic>
 #include <cstdint>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -86,54 +83,27 @@ private:
     struct Span {
         glm::vec3 lo, hi;
     };
-    /// Asks the cache for the positions of the chunk at `positions[i]` (with `data`) or for its
-    /// `ChunkRun`, while the current one is pushed.
-    void prefetchRun(const std::vector<int>& positions, std::size_t i, bool data) const;
-    /// The coarse grid's cell range along each axis that a box from `lo` to `hi` touches.
-    void gridRange(const glm::vec3& lo, const glm::vec3& hi, std::size_t first[3], std::size_t last[3]) const;
-    Span liveBox(std::size_t chunk) const;
-    void setLiveBox(std::size_t chunk, const Span& box); // under `lock`
-    void measureLiveBox(std::size_t chunk);              // under `lock`
+    void collect(std::size_t level, std::size_t node, const Span& query, std::vector<std::uint64_t>& hits) const;
+    /// Asks the cache for the run of the chunk at `positions[i]`, while the current one is pushed.
+    void prefetchRun(const std::vector<int>& positions, std::size_t i) const;
 
     /// Vertices per run of the push loops at their widest; chunk runs are padded to it.
     static constexpr std::size_t laneWidth = 8;
 
     // Fixed by the build.
     std::vector<DeformChunk> chunkList;
-    // Everything a request reads of one chunk besides its positions, on one cache line: its
-    // slots are [begin, begin + length), padding included; `box` is its box as corners; `live`
-    // is a box holding its working positions as they are now, six floats (see below).
-    struct alignas(64) ChunkRun {
-        std::size_t begin = 0, length = 0;
-        Span box;
-        std::atomic<float> live[6];
-    };
-    std::unique_ptr<ChunkRun[]> runs;
-    std::vector<std::int32_t> slotVertex; // mesh index of each slot, -1 for padding
-    // A coarse grid over the chunk boxes: cell g lists, in ascending order, the chunks no
-    // larger than a cell whose lowest corner lies in it (cellChunks[cellStart[g] ...
-    // cellStart[g + 1])); every other chunk is in `largeChunks`.
-    glm::vec3 gridLo{0.f}, gridScale{0.f};
-    std::size_t gridCells[3] = {1, 1, 1};
-    struct CellEntry {
-        Span box; // a copy, so a search reads its cells' entries in order and nothing else
-        std::uint32_t chunk;
-    };
-    std::vector<std::uint32_t> cellStart;
-    std::vector<CellEntry> largeChunks;
-    std::vector<CellEntry> cellChunks;
+    std::vector<std::size_t> runBegin;        // chunk c's slots start at runBegin[c], padding after
+    std::vector<std::int32_t> slotVertex;     // mesh index of each slot, -1 for padding
+    std::vector<Span> chunkBoxes;             // chunk c's box, as corners
+    std::vector<std::int32_t> searchOrder;    // the chunk at each leaf of the search hierarchy
+    std::vector<std::vector<Span>> boxLevels; // [0]: boxes in search order; [l + 1]: unions of 8 of [l]
     std::atomic<bool> isReady{false};
     std::atomic<bool> buildCancelled{false};
 
     // Guarded by `lock`.
     mutable std::mutex lock;
-    std::vector<float> positionBlocks; // the blocked layout of DeformImpact.h, slot by slot
-    // `ChunkRun::live` is written under the lock and read without it too, by the pre-test that
-    // passes over a chunk out of reach without taking the lock. Between resets a box only
-    // grows, so a box read while another request writes it still held every vertex at some
-    // moment during the read: a chunk it proves out of reach would have come out of this push
-    // unchanged at that moment, which is an order the two requests could have run in. A box
-    // that does not prove it is tested again under the lock.
+    std::vector<float> xs, ys, zs;
+    std::vector<Span> liveBoxes; // per chunk: a box holding its working positions as they are now
     bool changedMesh = false;
     std::atomic<std::uint64_t> currentGeneration{0}; // written under the lock, read anywhere
 };
