@@ -5,7 +5,7 @@
 #include <iomanip>
 #include <random>
 
-#include "DemoPhysics.h"
+#include "DemoContacts.h"
 #include "DemoScene.h"
 #include "backends/desktop/DesktopRuntime.h"
 #include "backends/desktop/PngFile.h"
@@ -27,7 +27,7 @@ void waitForChunks(DemoScene& scene) {
 }
 
 void printReport(DemoScene& scene, int shots, std::uint32_t seed, std::ostream& out) {
-    const std::size_t struck = scene.world->strikes().size();
+    const std::size_t struck = scene.strikes->total();
     out << "wrinklefree-deform-demo: " << shots << " shots (seed " << seed << "), " << struck << " struck a mesh\n";
     for (const DemoTarget& t : scene.targets) {
         const DentReport r = dentsOf(t);

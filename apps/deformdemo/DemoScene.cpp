@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "DemoContacts.h"
 #include "DemoMeshes.h"
-#include "DemoPhysics.h"
 #include "ModelFile.h"
 #include "deform/Bullet.h"
 #include "deform/MeshDeformer.h"
@@ -14,6 +14,8 @@
 #include "platform/core/Transform.h"
 #include "platform/engine/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/Material.h"
@@ -33,6 +35,7 @@ using platform::Vec3;
 
 constexpr float standZ = 6.f;
 constexpr float standHeight = 1.f;
+constexpr float shotRadius = 0.07f;
 
 std::shared_ptr<platform::Material> material(const char* name, Color color,
                                              platform::RenderMode mode = platform::RenderMode::Opaque) {
@@ -52,13 +55,11 @@ SceneObject& drawn(platform::Scene& scene, const char* name, std::shared_ptr<pla
     return o;
 }
 
-// A solid box of the room: drawn, and a collider for the projectiles.
-void block(platform::Scene& scene, DemoWorld& world, const char* name, const Vec3& centre, const Vec3& size,
+// A solid box of the room: drawn, and a static collider for the projectiles.
+void block(platform::Scene& scene, const char* name, const Vec3& centre, const Vec3& size,
            std::shared_ptr<platform::Material> look) {
     SceneObject& o = drawn(scene, name, platform::makeBox(size), std::move(look), centre);
-    auto& c = o.addComponent<BoxTarget>();
-    c.box = {centre, size};
-    c.world = &world;
+    o.addComponent<platform::BoxCollider>().size = size;
 }
 
 // Holds what the scene's components point at for as long as the scene lives.
@@ -73,7 +74,7 @@ public:
 // the mesh is (under its object, in its local space).
 class ChunkView : public platform::Component {
 public:
-    DemoWorld* world = nullptr;
+    StrikeRecord* record = nullptr;
     std::vector<DemoTarget> targets;
 
     void update() override {
@@ -93,8 +94,8 @@ private:
             shown = nullptr;
             return;
         }
-        if (!world || world->strikes().empty()) return;
-        const DemoWorld::Strike& last = world->strikes().back();
+        if (!record || record->strikes().empty()) return;
+        const StrikeRecord::Strike& last = record->strikes().back();
         for (const DemoTarget& t : targets) {
             if (t.object != last.object || !t.deformer) continue;
             const Vec3 local = t.object->transform().inverseTransformPoint(last.point);
@@ -157,17 +158,21 @@ DemoScene buildDemoScene(platform::Engine& engine, const DemoOptions& options, s
     platform::Scene::Build build(scene);
 
     SceneObject& root = scene.createObject("DeformDemo");
-    auto& world = root.addComponent<DemoWorld>();
+    auto& record = root.addComponent<StrikeRecord>();
     auto& assets = root.addComponent<DemoAssets>();
-    out.world = &world;
+    out.strikes = &record;
+    // Small fast projectiles against meshes with no thickness (the panel) would pass through
+    // between two steps of 0.02 s, and the engine's physics has no continuous collision test:
+    // the demo steps it at 240 a second instead.
+    engine.time().setFixedDeltaTime(1.f / 240.f);
 
     // The room: floor, four walls, a warm key light and a cool ambient.
-    block(scene, world, "Floor", {0.f, -0.5f, 0.f}, {24.f, 1.f, 24.f}, material("Floor", Color::hex(0x8A8F98)));
+    block(scene, "Floor", {0.f, -0.5f, 0.f}, {24.f, 1.f, 24.f}, material("Floor", Color::hex(0x8A8F98)));
     const auto wall = material("Wall", Color::hex(0xC9C2B4));
-    block(scene, world, "BackWall", {0.f, 3.f, 12.5f}, {24.f, 6.f, 1.f}, wall);
-    block(scene, world, "FrontWall", {0.f, 3.f, -12.5f}, {24.f, 6.f, 1.f}, wall);
-    block(scene, world, "LeftWall", {-12.5f, 3.f, 0.f}, {1.f, 6.f, 24.f}, wall);
-    block(scene, world, "RightWall", {12.5f, 3.f, 0.f}, {1.f, 6.f, 24.f}, wall);
+    block(scene, "BackWall", {0.f, 3.f, 12.5f}, {24.f, 6.f, 1.f}, wall);
+    block(scene, "FrontWall", {0.f, 3.f, -12.5f}, {24.f, 6.f, 1.f}, wall);
+    block(scene, "LeftWall", {-12.5f, 3.f, 0.f}, {1.f, 6.f, 24.f}, wall);
+    block(scene, "RightWall", {12.5f, 3.f, 0.f}, {1.f, 6.f, 24.f}, wall);
     SceneObject& sun = scene.createObject("KeyLight");
     sun.transform().setLocalEulerAngles({48.f, -32.f, 0.f});
     auto& light = sun.addComponent<platform::Light>();
@@ -197,30 +202,35 @@ DemoScene buildDemoScene(platform::Engine& engine, const DemoOptions& options, s
         errors << "wrinklefree-deform-demo: the model is left out: " << why << "\n";
 
     for (const Exhibit& e : exhibits) {
-        block(scene, world, "Stand", {e.x, standHeight * 0.5f, standZ}, {e.standWidth, standHeight, 1.4f}, standLook);
+        block(scene, "Stand", {e.x, standHeight * 0.5f, standZ}, {e.standWidth, standHeight, 1.4f}, standLook);
         const platform::Bounds bounds = e.mesh->bounds();
         const Vec3 at{e.x, standHeight + bounds.size.y * 0.5f - bounds.center.y + 0.01f, standZ};
         SceneObject& o = drawn(scene, e.name, e.mesh, material(e.name, e.color), at);
-        auto& collider = o.addComponent<MeshTarget>();
-        collider.renderer = o.getComponent<platform::MeshRenderer>();
-        collider.world = &world;
+        auto& renderer = *o.getComponent<platform::MeshRenderer>();
+        auto& collider = o.addComponent<platform::MeshCollider>();
+        collider.convex = false; // its triangles: a static mesh, dents and all
+        auto& inStep = o.addComponent<ColliderInStep>();
+        inStep.renderer = &renderer;
+        inStep.collider = &collider;
+        o.addComponent<StrikeListener>().record = &record;
         auto& deformer = o.addComponent<game::MeshDeformer>();
         deformer.UsePreCalulatedThreading = true;
         deformer.UseRuntimeThreading = true;
-        out.targets.push_back({e.name, &o, collider.renderer, &deformer});
+        out.targets.push_back({e.name, &o, &renderer, &deformer});
     }
 
-    // The projectile: a small ball on the stand-in rigid body.
-    const auto shotMesh = makeDenseSphere(0.06f, 4);
+    // The projectile: a small ball on a rigid body.
+    const auto shotMesh = makeDenseSphere(shotRadius, 4);
     const auto shotLook = material("Shot", Color::hex(0x202225));
-    DemoWorld* worldRef = &world;
-    assets.bullet = platform::Prefab("Bullet", [shotMesh, shotLook, worldRef](platform::Scene& s) -> SceneObject& {
+    assets.bullet = platform::Prefab("Bullet", [shotMesh, shotLook](platform::Scene& s) -> SceneObject& {
         SceneObject& o = s.createObject("Bullet");
         auto& r = o.addComponent<platform::MeshRenderer>();
         r.setMesh(shotMesh);
         r.setSharedMaterial(shotLook);
-        o.addComponent<platform::Collider>();
-        o.addComponent<ProjectileBody>().world = worldRef;
+        auto& ball = o.addComponent<platform::SphereCollider>();
+        ball.radius = shotRadius;
+        ball.bounciness = 0.3f;
+        o.addComponent<platform::RigidBody>().mass = 0.05f;
         o.addComponent<game::Bullet>();
         return o;
     });
@@ -264,7 +274,7 @@ DemoScene buildDemoScene(platform::Engine& engine, const DemoOptions& options, s
           platform::HorizontalAlign::Center);
 
     auto& view = root.addComponent<ChunkView>();
-    view.world = &world;
+    view.record = &record;
     view.targets = out.targets;
     return out;
 }

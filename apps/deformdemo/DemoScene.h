@@ -3,7 +3,7 @@
 // deformable mesh (a dense sphere, a car-like body, a wall panel and a scanned model loaded
 // from a file) carrying a MeshDeformer with its set-up and request workers on; the camera with
 // `Playershoot`, the power label and a crosshair; the projectile template (`Bullet` on a
-// `ProjectileBody`); and the chunk view (C shows one chunk of the last mesh struck, V the next
+// rigid body with a sphere collider); and the chunk view (C shows one chunk of the last mesh struck, V the next
 // chunk).
 //
 // Contract: `buildDemoScene` builds into the engine's current scene; a model file that cannot
@@ -35,7 +35,7 @@ class Playershoot;
 
 namespace deformdemo {
 
-class DemoWorld;
+class StrikeRecord;
 
 struct DemoTarget {
     std::string name;
@@ -48,7 +48,7 @@ struct DemoScene {
     platform::SceneObject* camera = nullptr;
     game::Playershoot* shooter = nullptr;
     platform::Text* powerLabel = nullptr;
-    DemoWorld* world = nullptr;
+    StrikeRecord* strikes = nullptr;
     std::vector<DemoTarget> targets;
 };
 

@@ -4,16 +4,17 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/engine/Engine.h"
+#include "platform/physics/RigidBody.h"
 
 namespace game {
 
 void Bullet::Shoot(int _force) {
-    BulletBody* body = object().getComponent<BulletBody>();
+    platform::RigidBody* body = object().getComponent<platform::RigidBody>();
     if (!body) {
         engine().log().error("Bullet on '" + object().name() + "': no rigid body to launch");
         return;
     }
-    body->addVelocityChange(transform().forward() * (10.f * static_cast<float>(_force)));
+    body->addForce(transform().forward() * (10.f * static_cast<float>(_force)), platform::ForceMode::VelocityChange);
 }
 
 void Bullet::update() {

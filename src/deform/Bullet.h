@@ -4,24 +4,15 @@
 // the physics' business: the struck object's own collision entry (a MeshDeformer's) dents it.
 //
 // Contract:
-// - The projectile's object carries a `BulletBody`, the rigid body that flies it. `Shoot`
-//   changes that body's velocity by forward x 10 x `_force` at once, whatever its mass; with
-//   no body it logs one line and the projectile stays where it is.
+// - The projectile's object carries a RigidBody (and a collider). `Shoot` changes the body's
+//   velocity by forward x 10 x `_force` at once, whatever its mass; with no body it logs one
+//   line and the projectile stays where it is.
 // - Per frame: `killTime` -= the frame's duration; at 0 or below the object is destroyed.
 // Main thread only.
 
 #include "platform/core/Component.h"
-#include "platform/core/Math.h"
 
 namespace game {
-
-/// The rigid body a projectile flies on: the physics side of a `Bullet`.
-class BulletBody : public platform::Component {
-public:
-    /// Changes the velocity by `change` now, regardless of mass.
-    virtual void addVelocityChange(const platform::Vec3& change) = 0;
-    virtual platform::Vec3 velocity() const = 0;
-};
 
 class Bullet : public platform::Component {
 public:

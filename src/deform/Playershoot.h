@@ -27,7 +27,7 @@ namespace game {
 
 class Playershoot : public platform::Component {
 public:
-    /// The projectile template: a rigid body (`BulletBody`), a collider and a `Bullet`.
+    /// The projectile template: a rigid body, a collider and a `Bullet`.
     const platform::Prefab* bulletTemplate = nullptr;
     /// The force factor handed to each projectile.
     int shotPower = 2;
