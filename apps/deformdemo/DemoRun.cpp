@@ -22,6 +22,7 @@ namespace deformdemo {
 
 namespace {
 
+// The chunk builds and every request still running.
 void waitForChunks(DemoScene& scene) {
     for (DemoTarget& t : scene.targets) t.deformer->finishPendingDeformations();
 }
@@ -53,6 +54,10 @@ int runHeadless(const DemoOptions& o, std::ostream& out, std::ostream& err) {
         volley.fire();
         for (int frame = 0; frame < 45; ++frame) {
             volley.beforeFrame();
+            // Simulated frames pass far faster than real ones; waiting for the request workers
+            // each frame keeps the dents (and the colliders rebuilt from them) where a real-time
+            // run would have them, so a seed always gives the same report.
+            waitForChunks(scene);
             rt.step();
         }
     }

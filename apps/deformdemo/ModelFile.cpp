@@ -156,6 +156,8 @@ std::optional<ModelData> parseOff(const std::string& text, std::string& error) {
         error = "line 1: an OFF file starts with 'OFF'";
         return std::nullopt;
     }
+    // COFF, NOFF and the like carry more than a position on each vertex's line.
+    const bool moreThanPositions = word != "OFF";
     long long counts[3];
     for (long long& c : counts) {
         if (!tokens.next(word) || !toLong(word, c) || c < 0) {
@@ -187,7 +189,7 @@ std::optional<ModelData> parseOff(const std::string& text, std::string& error) {
             return std::nullopt;
         }
         out.positions.push_back(p);
-        tokens.skipLine();
+        if (moreThanPositions) tokens.skipLine();
     }
     for (long long f = 0; f < faceCount; ++f) {
         long long n = 0;
@@ -322,7 +324,8 @@ std::optional<ModelData> parsePly(const std::string& bytes, std::string& error) 
 
     ModelData out;
     std::size_t at = lines.offset();
-    Tokens tokens(ascii ? bytes.substr(std::min(at, bytes.size())) : std::string());
+    const std::string body = ascii ? bytes.substr(std::min(at, bytes.size())) : std::string();
+    Tokens tokens(body);
     const auto value = [&](const std::string& type, double& v) {
         if (!ascii) return readBinary(bytes, at, type, big, v);
         std::string_view word;
