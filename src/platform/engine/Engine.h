@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Instances.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -78,6 +79,8 @@ public:
     /// Fog and ambient light of the loaded scene; content sets them, backends read them.
     RenderSettings& renderSettings() { return renderSet; }
     const EngineSettings& settings() const { return config; }
+    /// Engine-scoped lookups in place of statics (a game's `instance`, a program-wide flag).
+    Instances& instances() { return lookups; }
 
     /// Runs one frame of `dt` seconds (see the order above).
     void frame(float dt);
@@ -93,6 +96,7 @@ private:
     Input inputState;
     Scheduler sched;
     RenderSettings renderSet;
+    Instances lookups;
     // Before the scene: colliders and bodies let go of it as the scene's objects are freed.
     std::unique_ptr<PhysicsWorld> physicsWorld;
     std::unique_ptr<Scene> world;

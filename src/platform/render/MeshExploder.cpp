@@ -54,9 +54,13 @@ bool MeshExploder::explode() {
     for (std::size_t first = 0; first < triangles; first += perFragment) {
         const std::size_t last = std::min(first + perFragment, triangles);
         MeshFragment f;
-        Vec3 middle(0.f);
-        for (std::size_t c = first * 3; c < last * 3; ++c) middle += mesh->positions()[corners[c]];
-        middle /= static_cast<float>((last - first) * 3);
+        // The centre of the fragment's box: a body built around it needs no offset.
+        Vec3 low(std::numeric_limits<float>::max()), high(-std::numeric_limits<float>::max());
+        for (std::size_t c = first * 3; c < last * 3; ++c) {
+            low = glm::min(low, mesh->positions()[corners[c]]);
+            high = glm::max(high, mesh->positions()[corners[c]]);
+        }
+        const Vec3 middle = (low + high) * 0.5f;
         for (std::size_t c = first * 3; c < last * 3; ++c) {
             const std::uint32_t v = corners[c];
             f.positions.push_back(scale * (mesh->positions()[v] - middle));
@@ -120,8 +124,10 @@ void MeshExploder::makeBodies() {
                 high = glm::max(high, p);
             }
             auto& c = o.addComponent<BoxCollider>();
-            c.center = (low + high) * 0.5f;
+            // The pieces are built around their box's middle; what is left is rounding.
             c.size = glm::max(high - low, Vec3(std::max(config.fragmentThickness, 1e-3f)));
+            const Vec3 middle = (low + high) * 0.5f;
+            c.center = glm::length(middle) > 1e-5f * glm::length(c.size) ? middle : Vec3(0.f);
             collider = &c;
         }
         collider->ignoreGroup = config.fragmentsCollide ? 0u : group;

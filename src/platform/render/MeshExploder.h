@@ -28,7 +28,8 @@
 namespace platform {
 
 struct MeshFragment {
-    /// Three vertices per triangle, around the fragment's centre, the object's scale applied.
+    /// Three vertices per triangle, around the fragment's centre (the middle of its box), the
+    /// object's scale applied.
     std::vector<Vec3> positions;
     /// Empty when the mesh had none.
     std::vector<Vec3> normals;
