@@ -6,6 +6,7 @@
 
 #include "DemoFixture.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace demotest {
@@ -89,6 +90,49 @@ TEST(Projectile, TheMeshColliderTakesTheDentOnceItSettles) {
     // A second shot lands on the dented surface: deeper there than one shot alone.
     shootAndLand();
     EXPECT_GT(dentsOf(panel).largest, first + 0.2f);
+}
+
+} // namespace
+} // namespace demotest
+
+namespace demotest {
+namespace {
+
+TEST(ChunkView, CShowsTheStruckChunkInItsColoursAndVStepsOn) {
+    Demo d;
+    d.ready();
+    const DemoTarget& sphere = d.target("sphere");
+    const auto press = [&](platform::Key k) {
+        d.input().keyEvent(k, true);
+        d.rt.step();
+        d.input().keyEvent(k, false);
+        d.rt.step();
+    };
+    press(platform::Key::C); // nothing struck yet: nothing to show
+    EXPECT_EQ(sphere.deformer->specificChunk, -1);
+    aimAt(d.scene, sphere.object->transform().position() + Vec3(0.f, 0.f, -0.8f));
+    d.click();
+    ASSERT_TRUE(d.rt.runUntil([&] { return d.scene.strikes->total() > 0; }, 2.f));
+    d.settle();
+
+    press(platform::Key::C);
+    const int shown = sphere.deformer->specificChunk;
+    ASSERT_GE(shown, 0);
+    const Vec3 struck = sphere.object->transform().inverseTransformPoint(d.scene.strikes->strikes().back().point);
+    EXPECT_TRUE(sphere.deformer->deformChunks()[static_cast<std::size_t>(shown)].chunkBounds.contains(struck));
+    platform::SceneObject* box = d.rt.engine().scene().find("ChunkBox");
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->getComponent<platform::MeshRenderer>()->sharedMaterial()->color(),
+              game::MeshDeformer::GetGizmoColour(game::MG_GizmoType::Bounds));
+    EXPECT_EQ(box->transform().parent(), &sphere.object->transform());
+    EXPECT_EQ(box->transform().localPosition(),
+              sphere.deformer->deformChunks()[static_cast<std::size_t>(shown)].chunkBounds.center);
+
+    press(platform::Key::V);
+    EXPECT_EQ(sphere.deformer->specificChunk, (shown + 1) % static_cast<int>(sphere.deformer->deformChunks().size()));
+    press(platform::Key::C);
+    EXPECT_EQ(sphere.deformer->specificChunk, -1);
+    EXPECT_FALSE(d.rt.engine().scene().find("ChunkBox")) << "hidden again";
 }
 
 } // namespace
