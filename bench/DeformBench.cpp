@@ -232,7 +232,7 @@ void impacts() {
             if (count == 1000000 && share == 0.01) {
                 goals.push_back({"impact 1M 1% vs brute force", fmt("%.1fx", b / m), ">= 20x", same && b / m >= 20.0});
                 goals.push_back({"impact 1M 1% vs kd-tree", fmt("%.1fx", k / m), ">= 20x", same && k / m >= 20.0});
-                goals.push_back({"impact 1M 1% vs floor", fmt("%.2fx", m / f), "<= 5x", m / f <= 5.0});
+                goals.push_back({"impact 1M 1% vs floor", fmt("%.2fx", m / f), "<= 3x", m / f <= 3.0});
             }
         }
     }

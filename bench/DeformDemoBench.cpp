@@ -219,6 +219,33 @@ void colliderInStep() {
     std::printf("%zu vertices: dent and upload %8.1f us | collider rebuilt %8.1f us (%.1fx the dent) | a bare frame "
                 "%.1f us\n",
                 deformer.baseMesh()->vertexCount(), d, r, r / d, median(plain));
+
+    // What Bullet itself offers instead of a rebuild: the same triangles' tree refitted in
+    // place after the vertices moved (the engine's physics does not expose it yet).
+    const platform::Mesh& dented = *model->renderer->mesh();
+    std::vector<float> vertices;
+    for (const Vec3& p : deformer.baseMesh()->positions()) vertices.insert(vertices.end(), {p.x, p.y, p.z});
+    std::vector<int> indexes(dented.triangles(0).begin(), dented.triangles(0).end());
+    btTriangleIndexVertexArray array(static_cast<int>(indexes.size() / 3), indexes.data(),
+                                     3 * static_cast<int>(sizeof(int)), static_cast<int>(dented.vertexCount()),
+                                     vertices.data(), 3 * static_cast<int>(sizeof(float)));
+    btBvhTriangleMeshShape shape(&array, true);
+    std::vector<double> refits;
+    for (int i = 0; i < 9; ++i) {
+        const auto t0 = Clock::now();
+        std::size_t k = 0;
+        for (const Vec3& p : dented.positions()) {
+            vertices[k++] = p.x;
+            vertices[k++] = p.y;
+            vertices[k++] = p.z;
+        }
+        btVector3 lo, hi;
+        array.calculateAabbBruteForce(lo, hi);
+        shape.refitTree(lo, hi);
+        refits.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+    }
+    std::printf("   a bare Bullet refit of the same triangles in place: %.1f us (%.2fx the dent)\n", median(refits),
+                median(refits) / d);
     goals.push_back(
         {"collider kept in step vs the dent", fmt("%.1f us vs %.1f us", r, d), "less than the dent", r < d});
 }

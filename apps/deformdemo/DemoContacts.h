@@ -10,7 +10,9 @@
 // - `ColliderInStep` on a mesh with a triangle MeshCollider gives the collider the dented
 //   mesh once the dents have settled: when the rendered mesh changed and then stayed the
 //   same for `settleSeconds`, the shape is rebuilt from it, at most once a frame and never
-//   while a volley is still landing, so the frame a dent lands pays for the dent only.
+//   while a volley is still landing, so the frame a dent lands pays for the dent only. The
+//   rebuild is the engine physics' whole new triangle shape: about 0.1 s for the 70,000
+//   triangles of the scanned model (bench_deformdemo), paid once per mesh after each volley.
 // Main thread only.
 
 #include <cstdint>
@@ -54,7 +56,7 @@ class ColliderInStep : public platform::Component {
 public:
     platform::MeshRenderer* renderer = nullptr;
     platform::MeshCollider* collider = nullptr;
-    float settleSeconds = 0.25f;
+    float settleSeconds = 0.5f;
 
     void update() override;
     /// Shapes rebuilt so far.

@@ -80,7 +80,9 @@ TEST(Projectile, TheMeshColliderTakesTheDentOnceItSettles) {
     const float first = dentsOf(panel).largest;
     EXPECT_GT(first, 0.4f);
     EXPECT_EQ(inStep.rebuilds(), 0) << "not while the dent is landing";
-    d.rt.runFor(0.5f);
+    d.rt.runFor(inStep.settleSeconds * 0.5f);
+    EXPECT_EQ(inStep.rebuilds(), 0) << "nor before it has settled";
+    d.rt.runFor(inStep.settleSeconds);
     EXPECT_EQ(inStep.rebuilds(), 1);
     EXPECT_EQ(collider.mesh, panel.renderer->mesh()) << "the dented mesh";
     EXPECT_TRUE(collider.inWorld());
