@@ -171,7 +171,9 @@ std::optional<ModelData> parseOff(const std::string& text, std::string& error) {
         error = "the header's counts are implausibly large";
         return std::nullopt;
     }
-    out.positions.reserve(static_cast<std::size_t>(vertexCount));
+    // Not more than the text could hold (a vertex takes at least six characters), whatever
+    // the header claims.
+    out.positions.reserve(std::min(static_cast<std::size_t>(vertexCount), text.size() / 6));
     for (long long v = 0; v < vertexCount; ++v) {
         platform::Vec3 p;
         for (int k = 0; k < 3; ++k) {

@@ -72,6 +72,7 @@ TEST(ModelFile, BadFilesSayWhatIsWrongInOneLine) {
         {"off", "OFF\n3 1 0\n0 0 0\n1 inf 0\n0 1 0\n3 0 1 2\n", "not a finite number"},
         {"off", "OFF\n3 2 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n", "after 1 of 2 faces"},
         {"off", "3 1 0\n", "starts with 'OFF'"},
+        {"off", "OFF\n99999999 1 0\n0 0 0\n", "the file ends after 1 of 99999999 vertices"}, // no huge reserve
         {"ply", binaryPly(true), "the file ends or breaks in face 0"},
         {"ply", "ply\nformat ascii 1.0\nelement vertex 1\nproperty float x\n", "no 'end_header'"},
         {"ply",
