@@ -30,9 +30,12 @@ namespace {
 
 // clang-format off
 EM_JS(void, wf_report_game, (int frame, int level, float bar, int playing, int autoplayLevels, int autoplayDone,
-                             const char* autoplayFailure), {
-    var g = window.wfGame || (window.wfGame = { firstPlayFrameAt: 0 });
+                             const char* autoplayFailure, double frameMs), {
+    var g = window.wfGame || (window.wfGame = { firstPlayFrameAt: 0, frameMs: [] });
     g.frame = frame;
+    // What the game's own work took in each recent frame (engine and drawing calls), for the benchmark.
+    g.frameMs.push(frameMs);
+    if (g.frameMs.length > 600) g.frameMs.shift();
     g.level = level;
     g.bar = bar;
     g.playing = !!playing;
@@ -53,18 +56,20 @@ struct WebGame {
     std::unique_ptr<launcher::AutoplayDriver> driver;
     bool autoplay = false;
     int frames = 0;
+    double frameStart = 0.0;
 };
 
 WebGame page; // lives as long as the page
 
 void report(platform::Engine&) {
+    const double frameMs = emscripten_get_now() - page.frameStart;
     ++page.frames;
     game::GameManager* gm = page.driver ? page.driver->gameManager() : game::GameManager::instance;
     const int levels = page.driver ? static_cast<int>(page.driver->completedLevels().size()) : 0;
     const bool done = page.driver && page.driver->succeeded();
     const std::string failure = page.driver ? page.driver->failure() : std::string();
     wf_report_game(page.frames, gm ? gm->CurrentLevel : 0, gm ? gm->currentBarProgress : 0.f, gm ? 1 : 0, levels,
-                   done ? 1 : 0, failure.c_str());
+                   done ? 1 : 0, failure.c_str(), frameMs);
 }
 
 } // namespace
@@ -101,6 +106,7 @@ int main(int argc, char** argv) {
     }
     page.runtime->run(
         [](platform::Engine&) {
+            page.frameStart = emscripten_get_now();
             if (!page.driver || page.driver->finished()) return;
             // The autoplay plays through adverts too: the interstitial is closed by a press
             // on its close button as soon as it offers one.
