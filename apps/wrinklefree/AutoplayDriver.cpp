@@ -143,8 +143,7 @@ game::GameManager* AutoplayDriver::gameManager() {
         const std::vector<game::GameManager*> found = engine.scene().findComponents<game::GameManager>(true);
         sceneManager = found.empty() ? nullptr : found.front();
     }
-    // Compared, never followed: the static may point at a component already freed.
-    return sceneManager && game::GameManager::instance == sceneManager ? sceneManager : nullptr;
+    return sceneManager && game::GameManager::instance(engine) == sceneManager ? sceneManager : nullptr;
 }
 
 void AutoplayDriver::beforeFrame() {
