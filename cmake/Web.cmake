@@ -30,8 +30,23 @@ function(wf_web_library name)
   wf_apply_warnings(${name})
 endfunction()
 
+# Bullet, compiled to WebAssembly from Debian's source package once per build folder
+# (tools/web-bullet.sh); private to the engine's physics, as on the desktop.
+set(WF_WEB_BULLET ${CMAKE_BINARY_DIR}/bullet)
+if(NOT EXISTS ${WF_WEB_BULLET}/lib/libbullet.a)
+  message(STATUS "Compiling Bullet for the browser (tools/web-bullet.sh)")
+  execute_process(COMMAND ${CMAKE_SOURCE_DIR}/tools/web-bullet.sh ${WF_WEB_BULLET} RESULT_VARIABLE WF_BULLET_STATUS)
+  if(NOT WF_BULLET_STATUS EQUAL 0)
+    message(FATAL_ERROR "Bullet could not be compiled for the browser (tools/web-bullet.sh)")
+  endif()
+endif()
+add_library(wfbullet STATIC IMPORTED)
+set_target_properties(wfbullet PROPERTIES IMPORTED_LOCATION ${WF_WEB_BULLET}/lib/libbullet.a)
+target_include_directories(wfbullet SYSTEM INTERFACE ${WF_WEB_BULLET}/include/bullet)
+
 file(GLOB_RECURSE WF_PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
 wf_web_library(wfplatform ${WF_PLATFORM_SOURCES})
+target_link_libraries(wfplatform PRIVATE wfbullet)
 
 file(GLOB_RECURSE WF_HEADLESS_SOURCES CONFIGURE_DEPENDS src/backends/headless/*.cpp)
 wf_web_library(wfheadless ${WF_HEADLESS_SOURCES})

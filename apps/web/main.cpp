@@ -61,10 +61,10 @@ struct WebGame {
 
 WebGame page; // lives as long as the page
 
-void report(platform::Engine&) {
+void report(platform::Engine& engine) {
     const double frameMs = emscripten_get_now() - page.frameStart;
     ++page.frames;
-    game::GameManager* gm = page.driver ? page.driver->gameManager() : game::GameManager::instance;
+    game::GameManager* gm = page.driver ? page.driver->gameManager() : game::GameManager::instance(engine);
     const int levels = page.driver ? static_cast<int>(page.driver->completedLevels().size()) : 0;
     const bool done = page.driver && page.driver->succeeded();
     const std::string failure = page.driver ? page.driver->failure() : std::string();
@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
     settings.seed = o.seed ? *o.seed : std::random_device{}();
     settings.dataFolder = "/save/wrinklefree";
 
+    const double startedAt = emscripten_get_now();
     std::string error;
     page.runtime = platform::WebRuntime::open(settings, platform::WebSettings{}, error);
     if (!page.runtime) {
@@ -94,7 +95,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     platform::Engine& engine = page.runtime->engine();
+    const double openedAt = emscripten_get_now();
     content::registerGameScenes(engine, content::buildAssetLibrary());
+    std::printf("[info] web: renderer and engine in %.0f ms, the game's assets in %.0f ms\n", openedAt - startedAt,
+                emscripten_get_now() - openedAt);
 
     page.autoplay = o.autoplay;
     if (o.autoplay) {
