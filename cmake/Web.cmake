@@ -19,6 +19,23 @@ if(NOT EXISTS ${WF_WEB_FONT})
   message(FATAL_ERROR "the game's font ${WF_WEB_FONT} is missing (Debian package fonts-dejavu-core)")
 endif()
 
+# The font is baked once here, by the desktop's own FontAtlas built for this machine, and the
+# atlas ships instead of the font: the page starts without baking it.
+find_program(WF_HOST_CXX NAMES g++ c++ clang++ REQUIRED)
+set(WF_WEB_ATLAS ${CMAKE_BINARY_DIR}/font/DejaVuSans-Bold.atlas)
+set(WF_BAKE_FONT_SOURCES tools/BakeFont.cpp src/backends/desktop/FontAtlas.cpp src/backends/desktop/StbImplementation.cpp)
+list(TRANSFORM WF_BAKE_FONT_SOURCES PREPEND ${CMAKE_SOURCE_DIR}/)
+add_custom_command(
+  OUTPUT ${WF_WEB_ATLAS}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/font
+  COMMAND ${WF_HOST_CXX} -std=c++20 -O2 -DGLM_FORCE_XYZW_ONLY -DGLM_ENABLE_EXPERIMENTAL -I${CMAKE_SOURCE_DIR}/src
+          -isystem /usr/include/stb ${WF_BAKE_FONT_SOURCES} -o ${CMAKE_BINARY_DIR}/font/bake-font
+  COMMAND ${CMAKE_BINARY_DIR}/font/bake-font ${WF_WEB_FONT} ${WF_WEB_ATLAS}
+  DEPENDS ${WF_BAKE_FONT_SOURCES} ${CMAKE_SOURCE_DIR}/src/backends/desktop/FontAtlas.h
+  COMMENT "Baking the font atlas"
+  VERBATIM)
+add_custom_target(wffontatlas DEPENDS ${WF_WEB_ATLAS})
+
 add_library(wfwebdeps INTERFACE)
 target_include_directories(wfwebdeps SYSTEM INTERFACE ${WF_WEB_INCLUDE} src/backends/web/compat)
 target_compile_definitions(wfwebdeps INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
@@ -83,7 +100,8 @@ target_include_directories(wrinklefree PRIVATE apps/wrinklefree)
 target_link_libraries(wrinklefree PRIVATE wfweb wfcontent wfheadless)
 wf_apply_warnings(wrinklefree)
 set(WF_WEB_GLUE ${CMAKE_SOURCE_DIR}/src/backends/web/WebGlue.js)
-set_target_properties(wrinklefree PROPERTIES SUFFIX ".js" LINK_DEPENDS ${WF_WEB_GLUE})
+add_dependencies(wrinklefree wffontatlas)
+set_target_properties(wrinklefree PROPERTIES SUFFIX ".js" LINK_DEPENDS "${WF_WEB_GLUE};${WF_WEB_ATLAS}")
 target_link_options(
   wrinklefree PRIVATE
   -sENVIRONMENT=web
@@ -98,7 +116,7 @@ target_link_options(
   -lopenal
   -lidbfs.js
   --pre-js ${WF_WEB_GLUE}
-  --embed-file ${WF_WEB_FONT}@/font/DejaVuSans-Bold.ttf)
+  --embed-file ${WF_WEB_ATLAS}@/font/DejaVuSans-Bold.atlas)
 
 # The site: the page and the icon next to the script and the module.
 set(WF_WEB_SITE ${CMAKE_BINARY_DIR}/site)
@@ -108,3 +126,24 @@ add_custom_command(
   COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/index.html $<TARGET_FILE:wrinklefree>
           $<TARGET_FILE_DIR:wrinklefree>/wrinklefree.wasm ${WF_WEB_SITE}
   VERBATIM)
+
+# The store's own tests, built for WebAssembly and run under node on the real file system:
+# the save code runs on emscripten's C library here (and on the browser's C++ library
+# stand-ins in compat/), so it is checked there too. GoogleTest comes from Debian's sources.
+set(WF_GTEST_SOURCE /usr/src/googletest)
+if(WF_BUILD_WEB_TESTS AND EXISTS ${WF_GTEST_SOURCE}/googletest/src/gtest-all.cc)
+  add_library(wfwebgtest STATIC ${WF_GTEST_SOURCE}/googletest/src/gtest-all.cc
+                                ${WF_GTEST_SOURCE}/googlemock/src/gmock-all.cc
+                                ${WF_GTEST_SOURCE}/googletest/src/gtest_main.cc)
+  target_include_directories(wfwebgtest SYSTEM PUBLIC ${WF_GTEST_SOURCE}/googletest/include
+                                                      ${WF_GTEST_SOURCE}/googlemock/include)
+  target_include_directories(wfwebgtest PRIVATE ${WF_GTEST_SOURCE}/googletest ${WF_GTEST_SOURCE}/googlemock)
+  target_compile_options(wfwebgtest PRIVATE -w)
+  add_executable(test_store_node tests/store/StoreTest.cpp tests/store/StoreDamageTest.cpp)
+  target_include_directories(test_store_node PRIVATE tests)
+  target_link_libraries(test_store_node PRIVATE wfplatform wfwebgtest)
+  wf_apply_warnings(test_store_node)
+  set_target_properties(test_store_node PROPERTIES SUFFIX ".js")
+  target_link_options(test_store_node PRIVATE -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1
+                      -sWASM_ASYNC_COMPILATION=0 -sALLOW_MEMORY_GROWTH=1 -sEXIT_RUNTIME=1)
+endif()

@@ -48,7 +48,8 @@ struct WebSettings {
     /// Multisample anti-aliasing of the canvas (the UI smooths its own edges either way).
     bool antialias = false;
     float autosaveSeconds = 1.f;
-    std::string fontFile = "/font/DejaVuSans-Bold.ttf";
+    /// The font, as the atlas baked at build time (a TrueType file works too, baked at start).
+    std::string fontFile = "/font/DejaVuSans-Bold.atlas";
 };
 
 class WebRuntime {
