@@ -30,7 +30,7 @@ namespace {
 
 // clang-format off
 EM_JS(void, wf_report_game, (int frame, int level, float bar, int playing, int autoplayLevels, int autoplayDone,
-                             const char* autoplayFailure, double frameMs), {
+                             const char* autoplayFailure, double frameMs, int sound), {
     var g = window.wfGame || (window.wfGame = { firstPlayFrameAt: 0, frameMs: [] });
     g.frame = frame;
     // What the game's own work took in each recent frame (engine and drawing calls), for the benchmark.
@@ -42,6 +42,7 @@ EM_JS(void, wf_report_game, (int frame, int level, float bar, int playing, int a
     g.autoplayLevels = autoplayLevels;
     g.autoplayDone = !!autoplayDone;
     g.autoplayFailure = UTF8ToString(autoplayFailure);
+    g.sound = !!sound;
     if (playing && !g.firstPlayFrameAt) g.firstPlayFrameAt = performance.now();
 });
 EM_JS(void, wf_report_failure, (const char* why), {
@@ -69,7 +70,7 @@ void report(platform::Engine& engine) {
     const bool done = page.driver && page.driver->succeeded();
     const std::string failure = page.driver ? page.driver->failure() : std::string();
     wf_report_game(page.frames, gm ? gm->CurrentLevel : 0, gm ? gm->currentBarProgress : 0.f, gm ? 1 : 0, levels,
-                   done ? 1 : 0, failure.c_str(), frameMs);
+                   done ? 1 : 0, failure.c_str(), frameMs, page.runtime->soundPlaying() ? 1 : 0);
 }
 
 } // namespace

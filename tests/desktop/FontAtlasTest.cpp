@@ -28,7 +28,7 @@ void writeAll(const std::filesystem::path& file, const std::vector<char>& bytes)
 std::vector<GlyphQuad> laidOut(const FontAtlas& atlas) {
     std::vector<GlyphQuad> quads;
     atlas.layout("Level 12 \xe2\x98\x85 caf\xc3\xa9 \xe2\x82\xac 99 wraps at spaces", 40.f, {300.f, 200.f},
-                 TextAlignment::MiddleCenter, quads);
+                 TextAlignment{}, quads);
     return quads;
 }
 

@@ -89,8 +89,10 @@ class TitleAndTouch(BrowserCase):
         self.assertGreater(close, 0.95, f"only {close:.1%} of the title matches the desktop's (mean {mean:.1f})")
         self.assertLess(mean, 6.0, "the title differs from the desktop's")
 
-        # Hold and drag across the board, as a player's finger would.
+        # Hold and drag across the board, as a player's finger would. Sound waits for that
+        # first touch: the browser lets a page play only after a gesture.
         self.assertEqual(page.evaluate("wfGame.bar"), 0)
+        self.assertFalse(page.evaluate("wfGame.sound"), "sound before any touch")
         page.touch("touchStart", 270, 760)
         x, step = 270, 14
         for i in range(160):
@@ -102,6 +104,7 @@ class TitleAndTouch(BrowserCase):
         page.touch("touchEnd", x, 700)
         page.wait_for("wfGame.bar > 0", 15, "the garment's bar to rise")
         self.assertGreater(page.evaluate("wfGame.bar"), 0)
+        self.assertTrue(page.evaluate("wfGame.sound"), "no sound after the first touch")
 
 
 class AutoplayAndSave(BrowserCase):

@@ -169,6 +169,8 @@ void WebRuntime::startSound() {
     if (audio->open()) eng->audio().setDevice(audio.get());
 }
 
+bool WebRuntime::soundPlaying() const { return soundStarted && audio && !audio->isSilent(); }
+
 void WebRuntime::press(Vec2 at) {
     startSound();
     const Vec2 screen{static_cast<float>(drawW), static_cast<float>(drawH)};

@@ -62,6 +62,8 @@ public:
 
     Engine& engine() { return *eng; }
     OverlayAdvertPresenter& adverts() { return *presenter; }
+    /// Whether sound plays: after the first press or key, when the browser gave a device.
+    bool soundPlaying() const;
     int drawableWidth() const { return drawW; }
     int drawableHeight() const { return drawH; }
 
