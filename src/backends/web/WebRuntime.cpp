@@ -148,6 +148,8 @@ void WebRuntime::setPaused(bool pause) {
         fingerId = -1;
     }
     eng->applicationPause(pause);
+    // A hidden page gets no frames, but Web Audio would go on playing whatever was looping.
+    if (soundStarted && audio) audio->setPaused(pause || eng->audio().isPaused());
     if (pause) saveIfDue(true);
 }
 

@@ -13,10 +13,12 @@
 //   other fingers are ignored until it lifts.
 // - Sound starts on the first press or key (browsers only let a page play after a gesture);
 //   sources already playing then start on the device from their beginning.
-// - The page hidden (another tab, the phone locked) or left reports the application paused
-//   and lets go of every press; shown again, resumed. The store is saved at most
-//   `autosaveSeconds` after a write and on every pause, and each change of the save file is
-//   copied to IndexedDB (the page's `wfSyncSave`); a save is durable when that copy completes.
+// - The page hidden (another tab, the phone locked) or left reports the application paused,
+//   lets go of every press and holds the sound; shown again, resumed. The store is saved at
+//   most `autosaveSeconds` after a write and on every pause, and each change of the save file
+//   is copied to IndexedDB (the page's `wfSyncSave`); a save is durable when that copy
+//   completes. (The game's own save points alone would leave a closed tab's last progress to
+//   a copy the browser may cut short while the page goes away.)
 // - `yieldToOtherTab` (another tab of the same page took over the save) pauses, saves,
 //   stops the loop for good and tells the page when the last copy is in IndexedDB.
 // - While an advert shows, presses go to the overlay and not to the game.
