@@ -91,7 +91,7 @@ def desktop_run_seconds(launcher, frames):
         t0 = time.monotonic()
         subprocess.run([launcher, "--autoplay", "--seed", "1", "--data-dir", os.path.join(scratch, "data"),
                         "--frames", str(frames), "--screenshot", os.path.join(scratch, "shot.png")],
-                       check=True, stdout=subprocess.DEVNULL, env=env)
+                       check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
         return time.monotonic() - t0
 
 
