@@ -130,6 +130,7 @@ add_custom_command(
 # The store's own tests, built for WebAssembly and run under node on the real file system:
 # the save code runs on emscripten's C library here (and on the browser's C++ library
 # stand-ins in compat/), so it is checked there too. GoogleTest comes from Debian's sources.
+option(WF_BUILD_WEB_TESTS "Build the store's tests for WebAssembly (run under node)" ON)
 set(WF_GTEST_SOURCE /usr/src/googletest)
 if(WF_BUILD_WEB_TESTS AND EXISTS ${WF_GTEST_SOURCE}/googletest/src/gtest-all.cc)
   add_library(wfwebgtest STATIC ${WF_GTEST_SOURCE}/googletest/src/gtest-all.cc
