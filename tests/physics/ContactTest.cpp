@@ -240,6 +240,28 @@ TEST(Contacts, CompoundBodyMovesAsOneAndItsObjectHearsItsChildrensContacts) {
     EXPECT_EQ(w.physics().objectCount(), 2u);
 }
 
+TEST(Contacts, AColliderTurnedTriggerOnAKinematicTrayLetsTheBallThrough) {
+    World w;
+    w.floor();
+    SceneObject& tray = w.object("tray", {0.f, 1.f, 0.f});
+    w.body(tray, true);
+    auto& trayHears = tray.addComponent<Listener>();
+    SceneObject& plate = w.object("plate", {0.f, 1.f, 0.f}, &tray.transform());
+    BoxCollider& plateShape = w.box(plate, {2.f, 0.2f, 2.f});
+    SceneObject& ball = w.object("ball", {0.f, 1.5f, 0.f});
+    w.sphere(ball, 0.3f);
+    w.body(ball);
+    w.steps(50);
+    EXPECT_NEAR(ball.transform().position().y, 1.4f, 0.02f) << "held by the tray";
+    EXPECT_EQ(trayHears.collisions(), 1);
+    plateShape.isTrigger = true;
+    plateShape.shapeChanged();
+    w.steps(50);
+    EXPECT_NEAR(ball.transform().position().y, 0.3f, 0.02f) << "fell through onto the floor";
+    EXPECT_EQ(plateShape.attachedRigidBody(), w.scene.find("tray")->getComponent<RigidBody>());
+    EXPECT_EQ(trayHears.triggers(), 1) << "and the tray heard it as a trigger";
+}
+
 TEST(Contacts, InactiveObjectsLeaveTheWorldAtOnceAndComeBack) {
     World w;
     SceneObject& floor = w.floor();

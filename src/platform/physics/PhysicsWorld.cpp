@@ -36,6 +36,7 @@ struct ColliderRecord {
     bool resolved = false;      // its body is known and its shape and object are built
     bool bad = false;           // left out, with its error line written
     bool trigger = false;       // as built
+    bool warnedHull = false;    // told once that its triangles became a hull on a body
     std::uint32_t group = 0;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleIndexVertexArray> triangles;
@@ -537,19 +538,19 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
             markDirty(*rec.body);
         }
         BodyRecord* body = nearestBody(c);
-        if (rec.body != body) detachFromBody(rec);
+        detachFromBody(rec); // joins again below, in the list its kind now asks for
         rec.resolved = true;
         rec.bad = false;
+        // A solid turned trigger (or back) starts its touches afresh.
+        if (rec.trigger != c.isTrigger) forgetPairs(&rec);
         rec.trigger = c.isTrigger;
         rec.group = c.ignoreGroup;
         rec.seenVersion = c.transform().version();
-        std::string why;
+        std::string why; // set when the collider cannot be built
         if (!finitePose(c.transform()))
             why = "a transform that is not finite";
-        else if (!buildShapeFor(rec, body != nullptr, why))
-            ;
         else
-            why.clear();
+            buildShapeFor(rec, body != nullptr, why);
         if (!why.empty()) {
             // One line per fault: a body whose own pose is broken speaks for its colliders.
             const bool bodySpeaks = body && !finitePose(body->body->transform());
@@ -561,7 +562,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
             if (rec.body) detachFromBody(rec);
             return;
         }
-        if (body && rec.body != body) {
+        if (body) {
             rec.body = body;
             (rec.trigger ? body->triggers : body->solids).push_back(&rec);
             markDirty(*body);
@@ -574,8 +575,10 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         // A triangle mesh cannot move; a body gets the hull of the same mesh.
         ColliderShape desc = rec.collider->shape();
         if (desc.kind != ColliderShape::Kind::TriangleMesh) return buildShape(rec, why);
-        log.warning("Physics: the mesh collider on " + quoted(*rec.collider) +
-                    " moves with a rigid body, so it is simulated as its convex hull");
+        if (!rec.warnedHull)
+            log.warning("Physics: the mesh collider on " + quoted(*rec.collider) +
+                        " moves with a rigid body, so it is simulated as its convex hull");
+        rec.warnedHull = true;
         const Mesh* mesh = desc.mesh;
         if (!mesh || mesh->vertexCount() == 0) {
             why = "no mesh to take its shape from";
