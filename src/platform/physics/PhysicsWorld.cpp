@@ -19,7 +19,6 @@
 namespace platform {
 
 namespace detail {
-struct BodyRecord;
 struct ColliderRecord;
 
 /// What a Bullet object's user pointer leads to: a body, or a collider with an object of its own
@@ -192,7 +191,9 @@ struct BulletWorld {
 } // namespace
 
 struct PhysicsWorld::Impl : btOverlapFilterCallback {
-    explicit Impl(Log& log) : log(log) { bullet.world->getPairCache()->setOverlapFilterCallback(this); }
+    Impl(Log& log, const PhysicsWorld* owner) : log(log), self(owner) {
+        bullet.world->getPairCache()->setOverlapFilterCallback(this);
+    }
     ~Impl() override {
         // Components normally leave before the world goes; whatever is left lets go now.
         for (auto& c : colliders) {
@@ -203,17 +204,18 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         for (auto& b : bodies) {
             takeOut(*b);
             b->body->world = nullptr;
+            b->body->record = nullptr;
             b->body->serial = 0;
         }
         bullet.world->getPairCache()->setOverlapFilterCallback(nullptr);
     }
 
     Log& log;
+    const PhysicsWorld* self;
     BulletWorld bullet;
     std::vector<std::unique_ptr<ColliderRecord>> colliders; // registration order
     std::vector<std::unique_ptr<BodyRecord>> bodies;
     std::unordered_map<const Collider*, ColliderRecord*> colliderIndex;
-    std::unordered_map<const RigidBody*, BodyRecord*> bodyIndex;
     std::vector<ColliderRecord*> ownObjects;     // colliders with an object of their own in the world
     std::vector<ColliderRecord*> waitingForPose; // left out for a transform that was not finite
     std::unordered_map<PairKey, PairState, PairHash> touching;
@@ -253,10 +255,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         auto it = colliderIndex.find(&c);
         return it == colliderIndex.end() ? nullptr : it->second;
     }
-    BodyRecord* recordOf(const RigidBody& b) const {
-        auto it = bodyIndex.find(&b);
-        return it == bodyIndex.end() ? nullptr : it->second;
-    }
+    BodyRecord* recordOf(const RigidBody& b) const { return b.world == self ? b.record : nullptr; }
 
     void markUnresolved(ColliderRecord& rec) {
         rec.resolved = false;
@@ -303,13 +302,13 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         rec.childIndex = -1;
     }
 
-    void addCollider(Collider& c, PhysicsWorld& self) {
+    void addCollider(Collider& c, PhysicsWorld& owner) {
         if (recordOf(c)) return;
         auto rec = std::make_unique<ColliderRecord>();
         rec->collider = &c;
         rec->serial = nextSerial++;
         rec->owner.collider = rec.get();
-        c.world = &self;
+        c.world = &owner;
         c.serial = rec->serial;
         colliderIndex[&c] = rec.get();
         markUnresolved(*rec);
@@ -338,15 +337,15 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         std::erase_if(colliders, [rec](const auto& r) { return r.get() == rec; });
     }
 
-    void addBody(RigidBody& b, PhysicsWorld& self) {
+    void addBody(RigidBody& b, PhysicsWorld& owner) {
         if (recordOf(b)) return;
         auto rec = std::make_unique<BodyRecord>();
         rec->body = &b;
         rec->serial = nextSerial++;
         rec->owner.body = rec.get();
-        b.world = &self;
+        b.world = &owner;
+        b.record = rec.get();
         b.serial = rec->serial;
-        bodyIndex[&b] = rec.get();
         markDirty(*rec);
         bodies.push_back(std::move(rec));
         // Colliders below may belong to it now.
@@ -366,8 +365,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
                 member->childIndex = -1;
                 markUnresolved(*member);
             }
-        bodyIndex.erase(&b);
         b.world = nullptr;
+        b.record = nullptr;
         b.serial = 0;
         std::erase_if(bodies, [rec](const auto& r) { return r.get() == rec; });
     }
@@ -950,8 +949,15 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
             const Quat rotation = fromBt(pose.getRotation());
             if (!finite(position) || !finite(rotation)) continue;
             Transform& tf = rec.body->transform();
-            tf.setPosition(position);
-            tf.setRotation(rotation);
+            const Transform* parent = tf.parent();
+            if (!parent || parent->localToWorld() == Mat4(1.f)) {
+                // At the root, or under a holder at the origin (a burst's pieces): no inverse.
+                tf.setLocalPosition(position);
+                tf.setLocalRotation(rotation);
+            } else {
+                tf.setPosition(position);
+                tf.setRotation(rotation);
+            }
             rec.seenVersion = tf.version();
         }
     }
@@ -1037,7 +1043,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     }
 };
 
-PhysicsWorld::PhysicsWorld(Log& log) : impl(std::make_unique<Impl>(log)) {}
+PhysicsWorld::PhysicsWorld(Log& log) : impl(std::make_unique<Impl>(log, this)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 Vec3 PhysicsWorld::gravity() const { return fromBt(impl->bullet.world->getGravity()); }
@@ -1149,6 +1155,17 @@ void PhysicsWorld::setAngularVelocity(RigidBody& body, const Vec3& w) {
     } else {
         body.savedAngularVelocity = w;
     }
+}
+
+BodyMotion PhysicsWorld::motion(const RigidBody& body) const {
+    const BodyRecord* rec = impl->ready(body);
+    if (!rec || !rec->rb)
+        return {body.transform().position(), body.transform().rotation(), body.savedVelocity, body.savedAngularVelocity,
+                body.savedSleeping};
+    const btRigidBody& rb = *rec->rb;
+    const btTransform& pose = rb.getWorldTransform();
+    return {fromBt(pose.getOrigin()), fromBt(pose.getRotation()), fromBt(rb.getLinearVelocity()),
+            fromBt(rb.getAngularVelocity()), rb.getActivationState() == ISLAND_SLEEPING};
 }
 
 bool PhysicsWorld::isSleeping(const RigidBody& body) const {
