@@ -1,99 +1,10 @@
 // wrinklefree: the game's launcher.
-#include <cstdio>
 #include <iostream>
-#include <memory>
-#include <optional>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "DesktopLaunch.h"
-#include "HeadlessAutoplay.h"
-#include "LaunchOptions.h"
-#include "backends/headless/HeadlessRuntime.h"
-#include "content/GameScenes.h"
-#include "content/assets/AssetLibrary.h"
-#include "platform/store/Store.h"
-
-namespace {
-
-std::filesystem::path dataFolder(const launcher::LaunchOptions& o) {
-    return o.dataDir.empty() ? platform::Store::defaultFolder("wrinklefree") : std::filesystem::path(o.dataDir);
-}
-
-int printStore(const launcher::LaunchOptions& o) {
-    platform::Log log(true);
-    platform::Store store(dataFolder(o), log);
-    for (const auto& [key, value] : store.entries()) std::cout << key << '=' << value << '\n';
-    return 0;
-}
-
-platform::EngineSettings engineSettings(const launcher::LaunchOptions& o) {
-    platform::EngineSettings settings;
-    settings.seed = o.seed ? *o.seed : std::random_device{}();
-    settings.dataFolder = dataFolder(o);
-    return settings;
-}
-
-int runHeadless(const launcher::LaunchOptions& o) {
-    platform::HeadlessRuntime runtime(engineSettings(o));
-    platform::Engine& engine = runtime.engine();
-
-    content::registerGameScenes(engine, content::buildAssetLibrary());
-
-    int status = 0;
-    if (o.autoplay) {
-        status = launcher::runHeadlessAutoplay(runtime, o.levels, std::cout, std::cerr);
-    } else {
-        const int frames = o.frames > 0 ? o.frames : 60;
-        runtime.step(frames);
-        std::cout << "wrinklefree: ran " << frames << " headless frames (" << runtime.simulatedSeconds()
-                  << " s simulated)\n";
-    }
-    // Leaving is a pause as far as the game is concerned: its save points run.
-    engine.applicationPause(true);
-    return status;
-}
-
-// The window (or an offscreen one for --screenshot); nullopt when there is no display.
-std::optional<int> runWindowed(const launcher::LaunchOptions& o) {
-    std::unique_ptr<launcher::AutoplayDriver> driver;
-    launcher::GameHooks hooks;
-    hooks.setup = [&](platform::Engine& engine) {
-        content::registerGameScenes(engine, content::buildAssetLibrary());
-        if (!o.autoplay) return;
-        driver = std::make_unique<launcher::AutoplayDriver>(engine, launcher::AutoplayPointer::engineInput(engine),
-                                                            o.levels);
-        driver->onLevelCompleted = [](const launcher::AutoplayLevel& l) { launcher::printAutoplayLevel(std::cout, l); };
-    };
-    // Once its levels are done the autoplay lets go and the window is the player's.
-    if (o.autoplay)
-        hooks.beforeFrame = [&](platform::Engine&) {
-            if (driver && !driver->finished()) driver->beforeFrame();
-        };
-    return launcher::runDesktop(o, engineSettings(o), hooks);
-}
-
-} // namespace
+#include "Launcher.h"
 
 int main(int argc, char** argv) {
-    const launcher::ParseResult parsed = launcher::parseLaunchOptions(std::vector<std::string>(argv + 1, argv + argc));
-    if (!parsed.error.empty()) {
-        std::cerr << "wrinklefree: " << parsed.error << "\n" << launcher::launchUsage();
-        return 2;
-    }
-    const launcher::LaunchOptions& o = parsed.options;
-    if (o.help) {
-        std::cout << launcher::launchUsage();
-        return 0;
-    }
-    if (o.printStore) return printStore(o);
-    if (!o.headless) {
-        if (auto status = runWindowed(o)) return *status;
-        // No display: the line saying so is out; show the game playing itself instead.
-        launcher::LaunchOptions fallback = o;
-        fallback.autoplay = true;
-        return runHeadless(fallback);
-    }
-    return runHeadless(o);
+    return launcher::launch(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
 }
