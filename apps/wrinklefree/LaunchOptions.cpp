@@ -23,6 +23,8 @@ std::string launchUsage() {
     return "usage: wrinklefree [options]\n"
            "  --headless          run without a window (virtual clock, no sound card)\n"
            "  --autoplay          play by itself through pointer input (with --headless)\n"
+           "  --autoplay-reckless like --autoplay, but the first attempt at every level with an\n"
+           "                      obstacle runs into it (the game over and retry, played through)\n"
            "  --levels N          levels the autoplay plays (default 1)\n"
            "  --seed S            fix every random draw of the engine\n"
            "  --frames N          frames to run when not autoplaying (headless), or to draw before\n"
@@ -54,6 +56,9 @@ ParseResult parseLaunchOptions(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--autoplay-reckless") {
+            o.autoplay = true;
+            o.reckless = true;
         } else if (a == "--print-store") {
             o.printStore = true;
         } else if (a == "--levels") {

@@ -12,6 +12,7 @@ struct LaunchOptions {
     bool help = false;
     bool headless = false;
     bool autoplay = false;
+    bool reckless = false; // the autoplay runs into the obstacle on its first attempt at a level
     bool printStore = false;
     int levels = 1;
     std::optional<std::uint32_t> seed;

@@ -43,7 +43,9 @@ int runHeadless(const launcher::LaunchOptions& o) {
 
     int status = 0;
     if (o.autoplay) {
-        status = launcher::runHeadlessAutoplay(runtime, o.levels, std::cout, std::cerr);
+        launcher::AutoplayDriver::Settings play;
+        play.reckless = o.reckless;
+        status = launcher::runHeadlessAutoplay(runtime, o.levels, std::cout, std::cerr, play);
     } else {
         const int frames = o.frames > 0 ? o.frames : 60;
         runtime.step(frames);
@@ -62,9 +64,12 @@ std::optional<int> runWindowed(const launcher::LaunchOptions& o) {
     hooks.setup = [&](platform::Engine& engine) {
         content::registerGameScenes(engine, content::buildAssetLibrary());
         if (!o.autoplay) return;
+        launcher::AutoplayDriver::Settings play;
+        play.reckless = o.reckless;
         driver = std::make_unique<launcher::AutoplayDriver>(engine, launcher::AutoplayPointer::engineInput(engine),
-                                                            o.levels);
+                                                            o.levels, play);
         driver->onLevelCompleted = [](const launcher::AutoplayLevel& l) { launcher::printAutoplayLevel(std::cout, l); };
+        driver->onGameOver = [](int level) { launcher::printAutoplayGameOver(std::cout, level); };
     };
     // Once its levels are done the autoplay lets go and the window is the player's.
     if (o.autoplay)
