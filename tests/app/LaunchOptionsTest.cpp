@@ -17,6 +17,15 @@ TEST(LaunchOptions, ParsesTheAutoplayLine) {
     EXPECT_EQ(r.options.dataDir, "D");
 }
 
+TEST(LaunchOptions, TheRecklessAutoplayIsAnAutoplay) {
+    for (const bool reckless : {false, true}) {
+        const auto r = parseLaunchOptions({"--headless", reckless ? "--autoplay-reckless" : "--autoplay"});
+        ASSERT_EQ(r.error, "");
+        EXPECT_TRUE(r.options.autoplay);
+        EXPECT_EQ(r.options.reckless, reckless);
+    }
+}
+
 TEST(LaunchOptions, ParsesTheWindowAndScreenshotLine) {
     const auto r =
         parseLaunchOptions({"--window", "720x1280", "--fullscreen", "--screenshot", "shot.png", "--frames", "9"});
