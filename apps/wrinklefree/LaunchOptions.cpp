@@ -26,6 +26,7 @@ std::string launchUsage() {
            "  --autoplay-reckless like --autoplay, but the first attempt at every level with an\n"
            "                      obstacle runs into it (the game over and retry, played through)\n"
            "  --levels N          levels the autoplay plays (default 1)\n"
+           "  --level N           start at level N (sets the saved level before the game boots)\n"
            "  --seed S            fix every random draw of the engine\n"
            "  --frames N          frames to run when not autoplaying (headless), or to draw before\n"
            "                      a screenshot (default 60)\n"
@@ -68,6 +69,15 @@ ParseResult parseLaunchOptions(const std::vector<std::string>& args) {
                 result.error = "--levels takes a whole number from 1 up, not '" + *v + "'";
                 return result;
             }
+        } else if (a == "--level") {
+            const std::string* v = value("a level number");
+            if (!v) return result;
+            int level = 0;
+            if (!parseNumber(*v, level, 1, std::numeric_limits<int>::max())) {
+                result.error = "--level takes a whole number from 1 up, not '" + *v + "'";
+                return result;
+            }
+            o.startLevel = level;
         } else if (a == "--frames") {
             const std::string* v = value("a number of frames");
             if (!v) return result;

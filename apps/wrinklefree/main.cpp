@@ -11,6 +11,7 @@
 #include "HeadlessAutoplay.h"
 #include "LaunchOptions.h"
 #include "backends/headless/HeadlessRuntime.h"
+#include "boot/StoredKeys.h"
 #include "content/GameScenes.h"
 #include "content/assets/AssetLibrary.h"
 #include "platform/store/Store.h"
@@ -28,6 +29,11 @@ int printStore(const launcher::LaunchOptions& o) {
     return 0;
 }
 
+/// --level: the saved level, set before the boot scene reads it.
+void applyStartLevel(const launcher::LaunchOptions& o, platform::Engine& engine) {
+    if (o.startLevel) engine.store().setInt(game::keys::currentLevel, *o.startLevel);
+}
+
 platform::EngineSettings engineSettings(const launcher::LaunchOptions& o) {
     platform::EngineSettings settings;
     settings.seed = o.seed ? *o.seed : std::random_device{}();
@@ -38,7 +44,7 @@ platform::EngineSettings engineSettings(const launcher::LaunchOptions& o) {
 int runHeadless(const launcher::LaunchOptions& o) {
     platform::HeadlessRuntime runtime(engineSettings(o));
     platform::Engine& engine = runtime.engine();
-
+    applyStartLevel(o, engine);
     content::registerGameScenes(engine, content::buildAssetLibrary());
 
     int status = 0;
@@ -62,6 +68,7 @@ std::optional<int> runWindowed(const launcher::LaunchOptions& o) {
     std::unique_ptr<launcher::AutoplayDriver> driver;
     launcher::GameHooks hooks;
     hooks.setup = [&](platform::Engine& engine) {
+        applyStartLevel(o, engine);
         content::registerGameScenes(engine, content::buildAssetLibrary());
         if (!o.autoplay) return;
         launcher::AutoplayDriver::Settings play;
