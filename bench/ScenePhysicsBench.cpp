@@ -30,6 +30,7 @@
 #include "board/InteractiveCollider.h"
 #include "board/ObstacleManager.h"
 #include "board/ObstacleObject.h"
+#include "board/PlayerCharacter.h"
 #include "boot/StoredKeys.h"
 #include "content/GameScenes.h"
 #include "content/assets/AssetLibrary.h"
@@ -195,7 +196,7 @@ struct BareScene {
         }
     }
 
-    explicit BareScene(const GameScene& game) {
+    explicit BareScene(GameScene& game) {
         using namespace barebullet;
         for (const platform::Collider* c : game.rt.engine().scene().findComponents<platform::Collider>(false)) {
             if (!c->inWorld()) continue;
