@@ -5,7 +5,9 @@
 // gems showing, the iron down with its sole trigger, the board and floor, and the toy bricks
 // knocked off the blocks flying. Each round teleports the bricks back onto the blocks and
 // throws them up again, so every measured step has parts in flight. Between steps the iron and
-// the two blocks are moved by hand, the same way in both worlds. The engine side is
+// the two blocks are moved by hand, the same way in both worlds (the game stops blocks that
+// are hit; here they keep moving, so the bricks are let go of them to fly free). Rounds of the
+// two worlds alternate; the median round of each is compared. The engine side is
 // `PhysicsWorld::step` (following moved transforms, stepping, writing poses back, pairing and
 // delivering contacts); the bare side is Bullet's step with the poses copied out.
 //
@@ -48,7 +50,7 @@ using platform::Vec3;
 
 constexpr float fixedStep = 0.02f;
 constexpr int stepsPerRound = 40;
-constexpr int rounds = 15;
+constexpr int rounds = 200;
 
 btVector3 bt(const Vec3& v) { return {v.x, v.y, v.z}; }
 btTransform pose(const Vec3& p, const platform::Quat& q) {
@@ -117,6 +119,9 @@ struct GameScene {
             for (platform::SceneObject* part : c->objectsToInteract) {
                 auto* body = part->getComponent<platform::RigidBody>();
                 if (!body) continue;
+                // In the game the touched blocks stop; here they keep moving, so the bricks
+                // fly free of them rather than ride along with their parent.
+                part->transform().setParent(nullptr, true);
                 bricks.push_back(body);
                 brickHome.push_back(part->transform().position());
                 brickTurn.push_back(part->transform().rotation());
@@ -264,24 +269,25 @@ struct BareScene {
     }
 };
 
-/// Median over rounds of the wall time of one step, in nanoseconds; moves and throws untimed.
+/// One round: the bricks thrown again (untimed), then `stepsPerRound` steps with the hand
+/// moves in between (untimed). Returns the mean wall time of a step, in nanoseconds.
 template <class World>
-double nanosPerStep(World& w, int& flyingMidway) {
-    std::vector<double> perRound;
-    for (int r = 0; r < rounds; ++r) {
-        w.throwAgain();
-        double spent = 0.0;
-        for (int i = 0; i < stepsPerRound; ++i) {
-            w.move(r * stepsPerRound + i);
-            const auto t0 = std::chrono::steady_clock::now();
-            w.step();
-            spent += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
-            if (i == stepsPerRound / 2) flyingMidway = w.flying();
-        }
-        perRound.push_back(spent / stepsPerRound);
+double round(World& w, int r, int& flyingMidway) {
+    w.throwAgain();
+    double spent = 0.0;
+    for (int i = 0; i < stepsPerRound; ++i) {
+        w.move(r * stepsPerRound + i);
+        const auto t0 = std::chrono::steady_clock::now();
+        w.step();
+        spent += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+        if (i == stepsPerRound / 2) flyingMidway = w.flying();
     }
-    std::sort(perRound.begin(), perRound.end());
-    return perRound[perRound.size() / 2];
+    return spent / stepsPerRound;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
 }
 
 } // namespace
@@ -298,12 +304,19 @@ int main() {
     BareScene bare(game);
     const std::size_t inWorld = game.rt.engine().physics().objectCount();
 
-    // Warm both (caches, Bullet's pair cache), then measure them one after the other, twice.
+    // Rounds of the two worlds alternate, so that a busy moment of the machine falls on both;
+    // the first few warm them (caches, Bullet's pair cache) and are not counted.
     int flyingOurs = 0, flyingBare = 0;
-    nanosPerStep(game, flyingOurs);
-    nanosPerStep(bare, flyingBare);
-    const double ours = std::min(nanosPerStep(game, flyingOurs), nanosPerStep(game, flyingOurs));
-    const double base = std::min(nanosPerStep(bare, flyingBare), nanosPerStep(bare, flyingBare));
+    std::vector<double> oursRounds, bareRounds;
+    for (int r = 0; r < rounds; ++r) {
+        const double a = round(game, r, flyingOurs);
+        const double b = round(bare, r, flyingBare);
+        if (r < 5) continue;
+        oursRounds.push_back(a);
+        bareRounds.push_back(b);
+    }
+    const double ours = median(oursRounds);
+    const double base = median(bareRounds);
 
     std::printf("level 4: %zu objects in our world, %d colliders mirrored, %zu bricks (%d and %d in flight "
                 "midway through a round)\n",
