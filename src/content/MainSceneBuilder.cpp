@@ -227,7 +227,7 @@ void MainSceneBuilder::buildBoard() {
     for (platform::SceneObject* breakable : {&board, &legs}) {
         auto& exploder = breakable->addComponent<platform::MeshExploder>();
         exploder.settings().maxFragments = 64;
-        exploder.settings().lifetime = 4.f;
+        exploder.settings().lifetime = 6.f;
         gm.groundMeshExploders.push_back(&exploder);
     }
 

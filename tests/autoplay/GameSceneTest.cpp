@@ -21,6 +21,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshExploder.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/services/Adverts.h"
 #include "platform/services/Services.h"
@@ -272,6 +273,38 @@ TEST(GameScene, NamesMissingContactsInOneLineEach) {
                             [](const std::string& l) { return l.find("BarePiece") != std::string::npos; }),
               2)
         << all;
+}
+
+} // namespace
+
+namespace {
+
+// Breaking the ground: the board and its stand take the dead floor look, their renderers go,
+// and their fragments fall as bodies past where the board was and come to rest on the floor.
+TEST(GameScene, TheBrokenBoardFallsToPiecesOntoTheFloor) {
+    platform::HeadlessRuntime rt{settingsIn(testsupport::freshFolder("scene-ground"), 3)};
+    content::registerGameScenes(rt.engine(), sharedAssets());
+    ASSERT_TRUE(bootIntoMain(rt));
+    game::GameManager* gm = game::GameManager::instance(rt.engine());
+    ASSERT_NE(gm, nullptr);
+    ASSERT_EQ(gm->groundMeshExploders.size(), 2u);
+    gm->killGroundPlaneMesh();
+    for (platform::MeshExploder* e : gm->groundMeshExploders) {
+        auto* drawn = e->object().getComponent<platform::MeshRenderer>();
+        EXPECT_FALSE(drawn->enabled());
+        EXPECT_EQ(drawn->sharedMaterial(), gm->deadMatlFloor);
+        EXPECT_TRUE(e->isExploding());
+        for (const platform::Collider* c : e->object().getComponents<platform::Collider>()) EXPECT_FALSE(c->inWorld());
+    }
+    rt.runFor(4.f);
+    const float floorTop = rt.engine().scene().find("Floor")->transform().position().y;
+    for (platform::MeshExploder* e : gm->groundMeshExploders) {
+        ASSERT_FALSE(e->fragments().empty());
+        int resting = 0;
+        for (const platform::MeshFragment& f : e->fragments())
+            resting += (f.position.y > floorTop - 0.05f && f.position.y < floorTop + 1.f) ? 1 : 0;
+        EXPECT_GT(resting, static_cast<int>(e->fragments().size()) * 3 / 4) << e->object().name();
+    }
 }
 
 } // namespace

@@ -593,9 +593,13 @@ void makeObstacles(AssetLibrary& lib) {
         G.push_back(o);
     }
     {
-        auto o = look("Squeeze Blocks", {M::Squash}, block({1.f, 0.6f, 1.6f}, white, "SqueezeLeft"), bad,
+        auto o = look("Squeeze Blocks", {M::Squash}, block({1.f, 0.6f, 1.6f}, white, "SqueezeLeft", false), bad,
                       {-2.4f, 0.f, 1.6f});
-        o.alternateMesh = block({1.f, 0.6f, 1.6f}, white, "SqueezeRight");
+        o.alternateMesh = block({1.f, 0.6f, 1.6f}, white, "SqueezeRight", false);
+        auto bricks = std::make_shared<Material>("ToyBricks", RenderMode::Opaque);
+        bricks->setColor(white);
+        o.looseParts = brickStack(0.6f, "SqueezeBrick", bricks);
+        o.alternateLooseParts = brickStack(0.6f, "SqueezeBrick", bricks);
         o.alternateStart = {2.4f, 0.f, 1.6f};
         o.maxMarker = {-0.55f, 0.f, 0.f};
         o.minMarker = {0.55f, 0.f, 0.f};
