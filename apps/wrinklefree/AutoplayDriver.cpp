@@ -60,6 +60,9 @@ constexpr float kStayHorizon = 0.2f;
 constexpr float kDropHorizon = 0.45f;
 constexpr float kAheadHorizon = 0.3f;
 constexpr float kHorizonStep = 0.025f;
+// The longest look ahead asked for (a way out: its far end, reached at kIronSpeed, plus
+// kStayHorizon), rounded up.
+constexpr float kLongestLook = 0.5f;
 // Room kept from what stands still (no guess of its motion to allow for).
 constexpr float kStillRoom = 0.18f;
 // Closer than this (seconds), there is no stepping aside: lift at once.
@@ -585,6 +588,25 @@ void AutoplayDriver::watchHazards(game::GameManager& gm) {
             const Vec3 axis(turn.x, turn.y, turn.z);
             if (angle > 1e-6f && glm::length(axis) > 1e-6f) h.spin = glm::normalize(axis) * (angle / dt);
         }
+        // Where it will be, step by step up to the longest look ahead: worked out once a frame
+        // for every question asked about it.
+        const float turnRate = glm::length(h.spin);
+        const Vec3 half = h.local.extents() * h.scale;
+        const Vec3 middle = h.local.center * h.scale;
+        const int steps = h.still ? 1 : static_cast<int>(kLongestLook / kHorizonStep) + 1;
+        for (int k = 0; k < steps; ++k) {
+            const float t = static_cast<float>(k) * kHorizonStep;
+            const Vec3 position = h.position + h.velocity * t;
+            platform::Quat rotation = h.rotation;
+            if (turnRate > 1e-6f) rotation = glm::angleAxis(turnRate * t, h.spin / turnRate) * h.rotation;
+            std::array<Vec2, 4> outline;
+            std::size_t n = 0;
+            for (const Vec2 sign : {Vec2(-1.f, -1.f), Vec2(1.f, -1.f), Vec2(1.f, 1.f), Vec2(-1.f, 1.f)}) {
+                const Vec3 corner = position + rotation * (middle + Vec3(sign.x * half.x, 0.f, sign.y * half.z));
+                outline[n++] = Vec2(corner.x, corner.z);
+            }
+            h.ahead.push_back(outline);
+        }
         seen.push_back(h);
     };
     if (game::ObstacleManager* om = gm.myObstacleManager) {
@@ -657,25 +679,13 @@ float outside(Vec2 p, const Quad& q) {
 
 bool AutoplayDriver::danger(Vec3 iron, float horizon, float room, bool withStill) const {
     const Vec2 centre(iron.x + soleCentre.x, iron.z + soleCentre.z);
+    const std::size_t steps = static_cast<std::size_t>(horizon / kHorizonStep + 1e-3f) + 1;
     for (const Hazard& h : hazards) {
-        const float turnRate = glm::length(h.spin);
-        const bool still = h.still;
-        if (still && !withStill) continue;
-        const Vec3 half = h.local.extents() * h.scale;
-        const Vec3 middle = h.local.center * h.scale;
-        for (float t = 0.f; t <= horizon + 1e-4f; t += kHorizonStep) {
-            const Vec3 position = h.position + h.velocity * t;
-            platform::Quat rotation = h.rotation;
-            if (turnRate > 1e-6f) rotation = glm::angleAxis(turnRate * t, h.spin / turnRate) * h.rotation;
-            Quad part;
-            std::size_t n = 0;
-            for (const Vec2 sign : {Vec2(-1.f, -1.f), Vec2(1.f, -1.f), Vec2(1.f, 1.f), Vec2(-1.f, 1.f)}) {
-                const Vec3 corner = position + rotation * (middle + Vec3(sign.x * half.x, 0.f, sign.y * half.z));
-                part[n++] = Vec2(corner.x, corner.z);
-            }
-            if (outside(centre, part) < soleRadius + (still ? kStillRoom : room)) return true;
-            if (still) break;
-        }
+        if (h.still && !withStill) continue;
+        const float reach = soleRadius + (h.still ? kStillRoom : room);
+        const std::size_t n = std::min(steps, h.ahead.size());
+        for (std::size_t k = 0; k < n; ++k)
+            if (outside(centre, h.ahead[k]) < reach) return true;
     }
     return false;
 }
@@ -683,17 +693,8 @@ bool AutoplayDriver::danger(Vec3 iron, float horizon, float room, bool withStill
 float AutoplayDriver::clearance(Vec3 iron) const {
     const Vec2 centre(iron.x + soleCentre.x, iron.z + soleCentre.z);
     float least = 1e30f;
-    for (const Hazard& h : hazards) {
-        const Vec3 half = h.local.extents() * h.scale;
-        const Vec3 middle = h.local.center * h.scale;
-        Quad part;
-        std::size_t n = 0;
-        for (const Vec2 sign : {Vec2(-1.f, -1.f), Vec2(1.f, -1.f), Vec2(1.f, 1.f), Vec2(-1.f, 1.f)}) {
-            const Vec3 corner = h.position + h.rotation * (middle + Vec3(sign.x * half.x, 0.f, sign.y * half.z));
-            part[n++] = Vec2(corner.x, corner.z);
-        }
-        least = std::min(least, outside(centre, part) - soleRadius);
-    }
+    for (const Hazard& h : hazards)
+        if (!h.ahead.empty()) least = std::min(least, outside(centre, h.ahead.front()) - soleRadius);
     return least;
 }
 

@@ -21,6 +21,7 @@
 // Frame length and backend are the caller's: a headless run or a windowed front end both
 // work, since the pointer goes through `AutoplayPointer`. Main thread only.
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -118,6 +119,8 @@ private:
         platform::Bounds local{};
         /// An obstacle that never moves once placed.
         bool still = false;
+        /// Its outline on the board now and every look-ahead step after (one for a still one).
+        std::vector<std::array<platform::Vec2, 4>> ahead;
     };
 
     double now() const;
