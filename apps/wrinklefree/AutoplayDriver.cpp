@@ -75,6 +75,8 @@ constexpr float kTouching = 0.03f;
 constexpr double kLongWait = 1.5;
 // Room kept between the sole and an obstacle's outline, in board units.
 constexpr float kSafety = 0.12f;
+// How far along each way the steering looks (board units); probes at a quarter, 0.6 and 1.3 of it.
+constexpr float kProbeReach = 1.f;
 // Detours tried around what is in the way, in degrees off the straight line.
 constexpr float kDetours[] = {0.f, 25.f, -25.f, 50.f, -50.f, 80.f, -80.f, 115.f, -115.f, 150.f, -150.f};
 // A gem that is not picked up within this long is left for this level.
@@ -514,7 +516,7 @@ void AutoplayDriver::steer(game::GameManager& gm, Vec3 brush, Vec3 target, bool 
         const float gap = glm::length(way);
         if (gap > 1e-4f) {
             const Vec3 straight = way / gap;
-            const float r = 1.f;
+            const float r = kProbeReach;
             bool found = false;
             for (const float degrees : kDetours) {
                 const Vec3 dir = turned(straight, degrees);
