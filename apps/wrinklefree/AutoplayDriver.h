@@ -74,6 +74,8 @@ public:
         float maxFingerStep = 7.f;
         /// The first attempt at a level with an obstacle runs into it.
         bool reckless = false;
+        /// Completed levels kept for completedLevels(): a run of hours keeps the newest ones only.
+        std::size_t keptLevels = 1000;
     };
 
     /// `levels`: how many levels to complete (1 or more).
@@ -87,7 +89,11 @@ public:
     bool succeeded() const { return done && failureText.empty(); }
     /// Why the run stopped early ("" while it has not).
     const std::string& failure() const { return failureText; }
+    /// The completed levels in order: every one of them, or in a run longer than
+    /// `Settings::keptLevels` at least that many of the newest.
     const std::vector<AutoplayLevel>& completedLevels() const { return levels; }
+    /// Levels completed in all.
+    int completedCount() const { return completed; }
     /// Called once per completed level, as it completes.
     std::function<void(const AutoplayLevel&)> onLevelCompleted;
     /// Called once per game over, with the level it happened on.
@@ -177,6 +183,7 @@ private:
 
     Stage current = Stage::WaitForLevel;
     std::vector<AutoplayLevel> levels;
+    int completed = 0;
     std::string failureText;
     bool done = false;
 

@@ -6,6 +6,7 @@
 #include "AutoplayDriver.h"
 #include "backends/headless/HeadlessRuntime.h"
 #include "platform/core/Log.h"
+#include "platform/services/QuitSignals.h"
 
 namespace launcher {
 
@@ -54,6 +55,11 @@ int runHeadlessAutoplay(platform::HeadlessRuntime& runtime, int levels, std::ost
     driver.onLevelCompleted = [&out](const AutoplayLevel& l) { printAutoplayLevel(out, l); };
     driver.onGameOver = [&out](int level) { printAutoplayGameOver(out, level); };
     while (!driver.finished()) {
+        if (const int signal = platform::quitSignals::requested()) {
+            err << "autoplay: stopped by " << platform::quitSignals::name(signal) << " after "
+                << driver.completedCount() << " levels\n";
+            return 128 + signal;
+        }
         driver.beforeFrame();
         runtime.step();
     }
@@ -61,7 +67,7 @@ int runHeadlessAutoplay(platform::HeadlessRuntime& runtime, int levels, std::ost
         err << driver.failure() << '\n';
         return 1;
     }
-    out << "autoplay: completed " << driver.completedLevels().size() << " levels\n";
+    out << "autoplay: completed " << driver.completedCount() << " levels\n";
     return 0;
 }
 
