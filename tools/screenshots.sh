@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Makes the README's pictures in docs/screenshots/: the title as it opens, then level 1 as the
-# launcher plays it by itself, all offscreen (no display needed) with a fixed seed and fresh
-# save data; each picture is the frame reached after its chosen number of 60 Hz frames. Last,
-# the deformer demo's room after a scripted volley.
+# launcher plays it by itself, and the game-over screen of level 2 (the reckless autoplay runs
+# into its rolling pin), all offscreen (no display needed) with a fixed seed and fresh save
+# data; each picture is the frame reached after its chosen number of 60 Hz frames. Last, the
+# deformer demo's room after a scripted volley.
 #
 #   tools/screenshots.sh          builds the launcher (dev preset) if needed, then shoots
 set -euo pipefail
@@ -22,12 +23,13 @@ trap 'rm -rf "$scratch"' EXIT
 
 # name, frame and who plays: the title before anyone touches it, then with the autoplay the
 # first garment half ironed, the closet while it folds, and the level-complete screen once
-# the advert has been closed.
-shots=(title:60:idle ironing:270:autoplay closet:645:autoplay level-complete:900:autoplay)
+# the advert has been closed; and level 2's game-over screen once its advert has closed.
+shots=(title:60:idle ironing:270:autoplay closet:645:autoplay level-complete:900:autoplay game-over:170:reckless2)
 for shot in "${shots[@]}"; do
     IFS=: read -r name frames player <<<"$shot"
     play=()
     [[ "$player" == autoplay ]] && play=(--autoplay)
+    [[ "$player" == reckless2 ]] && play=(--autoplay-reckless --level 2)
     data="$scratch/$name"
     mkdir "$data"
     "$launcher" "${play[@]}" --seed "$seed" --data-dir "$data" --frames "$frames" \

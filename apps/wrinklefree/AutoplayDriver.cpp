@@ -1,17 +1,23 @@
 #include "AutoplayDriver.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <sstream>
 
 #include "backends/headless/HeadlessRuntime.h"
+#include "board/GemSpawnerContainer.h"
+#include "board/ObstacleManager.h"
+#include "board/ObstacleObject.h"
 #include "board/PlayerCharacter.h"
 #include "boot/StoredKeys.h"
 #include "platform/engine/Engine.h"
 #include "platform/paint/PaintableTexture.h"
 #include "platform/paint/TexturePainter.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
@@ -32,6 +38,9 @@ constexpr int kStableFramesBeforePlanning = 6;
 // A waypoint the iron makes no headway toward for this long is given up (board limits, a
 // row the clamp cannot reach).
 constexpr double kWaypointPatience = 1.2;
+// However long it waits for obstacles, a waypoint is given up after this long (one an obstacle
+// keeps sweeping over is left for the next pass).
+constexpr double kWaypointMost = 4.0;
 // Proportional gain from the on-screen error to the finger move of a frame. Below 0.5 the
 // one-frame lag between finger and iron cannot make it overshoot.
 constexpr float kFollowGain = 0.45f;
@@ -43,7 +52,47 @@ constexpr double kTapGap = 0.12;
 constexpr double kPlaySettle = 1.0;
 constexpr double kReloadPatience = 3.0;
 
+// Looking ahead for the obstacles: how far (seconds) a held iron must be clear to keep going,
+// a lifted one to come down, and a probe of the way ahead to head there.
+// A release lifts the iron (and switches its contacts off) within a frame or two, so a held
+// iron needs to see only a little way ahead.
+constexpr float kStayHorizon = 0.2f;
+constexpr float kDropHorizon = 0.45f;
+constexpr float kAheadHorizon = 0.3f;
+constexpr float kHorizonStep = 0.025f;
+// The longest look ahead asked for (a way out: its far end, reached at kIronSpeed, plus
+// kStayHorizon), rounded up.
+constexpr float kLongestLook = 0.5f;
+// Room kept from what stands still (no guess of its motion to allow for).
+constexpr float kStillRoom = 0.18f;
+// Closer than this (seconds), there is no stepping aside: lift at once.
+constexpr float kImminent = 0.12f;
+// Board units the iron covers in a second when the finger leads it briskly (a cautious guess).
+constexpr float kIronSpeed = 3.f;
+// Lifted longer than this, the iron comes down on a shorter look ahead, wherever it touches
+// nothing (kept this far clear).
+constexpr float kTouching = 0.03f;
+constexpr double kLongWait = 1.5;
+// Room kept between the sole and an obstacle's outline, in board units.
+constexpr float kSafety = 0.12f;
+// How far along each way the steering looks (board units); probes at a quarter, 0.6 and 1.3 of it.
+constexpr float kProbeReach = 1.f;
+// Detours tried around what is in the way, in degrees off the straight line.
+constexpr float kDetours[] = {0.f, 25.f, -25.f, 50.f, -50.f, 80.f, -80.f, 115.f, -115.f, 150.f, -150.f};
+// A gem that is not picked up within this long is left for this level.
+constexpr double kGemPatience = 4.0;
+
 platform::Vec2 xy(const Vec3& v) { return {v.x, v.y}; }
+
+Vec3 flat(Vec3 v) { return {v.x, 0.f, v.z}; }
+
+/// Turns `v` about the vertical by `degrees`.
+Vec3 turned(Vec3 v, float degrees) {
+    const float a = glm::radians(degrees);
+    const float c = std::cos(a);
+    const float s = std::sin(a);
+    return {v.x * c + v.z * s, v.y, -v.x * s + v.z * c};
+}
 
 } // namespace
 
@@ -99,12 +148,16 @@ std::string AutoplayDriver::stage() const {
     case Stage::WaitForLevel: return "waiting for the game scene";
     case Stage::Ironing: {
         std::ostringstream s;
-        s << "ironing garment " << (garmentIndex + 1) << " (pass " << std::max(passes, 1) << ")";
+        s << "ironing garment " << (garmentIndex + 1) << " (pass " << std::max(passes, 1);
+        if (!hazards.empty() && hazards.front().object && hazards.front().object->parent())
+            s << ", obstacle " << hazards.front().object->parent()->name();
+        s << ")";
         return s.str();
     }
     case Stage::Folding: return "folding in the closet";
     case Stage::LevelComplete: return "pressing the level-complete screen's play button";
     case Stage::WaitForReload: return "waiting for the next level to load";
+    case Stage::GameOver: return "waiting for the level to load again after a game over";
     }
     return "unknown";
 }
@@ -128,6 +181,7 @@ void AutoplayDriver::fingerUp() {
     if (commandIssued || !fingerHeld) return;
     pointer.release();
     fingerHeld = false;
+    liftedAt = now();
     commandIssued = true;
 }
 
@@ -150,6 +204,18 @@ void AutoplayDriver::beforeFrame() {
     commandIssued = false;
     if (finished()) return;
     if (driverStart < 0.0) driverStart = now();
+
+    // A game over is seen at once, even with its advert already on screen.
+    game::GameManager* over = gameManager();
+    if (over && over->isGameOver && (current == Stage::Ironing || current == Stage::Folding)) {
+        // The run ended: the game shows its screen and loads the level again by itself.
+        gameOverLevels.push_back(over->CurrentLevel);
+        if (onGameOver) onGameOver(over->CurrentLevel);
+        current = Stage::GameOver;
+        stageStart = now();
+        fingerUp();
+        return;
+    }
 
     // An advert on screen takes every press; what lies under it waits until it has closed.
     if (engine.services().adverts().isShowing()) {
@@ -178,7 +244,8 @@ void AutoplayDriver::beforeFrame() {
         }
     }
     if (!gm) return;
-    if (engine.scenes().loadsCompleted() != loadsSeen && (current == Stage::Ironing || current == Stage::Folding)) {
+    if (engine.scenes().loadsCompleted() != loadsSeen &&
+        (current == Stage::Ironing || current == Stage::Folding || current == Stage::GameOver)) {
         // The level was loaded again before it completed (a retry): play it from the start,
         // within the same time limit.
         const double began = levelStart;
@@ -194,6 +261,7 @@ void AutoplayDriver::beforeFrame() {
         return;
     }
 
+    watchHazards(*gm);
     switch (current) {
     case Stage::Ironing:
         if (gm->levelIsComplete) {
@@ -214,15 +282,24 @@ void AutoplayDriver::beforeFrame() {
             fold(*gm);
         break;
     case Stage::LevelComplete: pressPlay(*gm); break;
+    case Stage::GameOver:
+        if (fingerHeld) fingerUp();
+        break;
     case Stage::WaitForLevel:
     case Stage::WaitForReload: break;
     }
 }
 
 void AutoplayDriver::startLevel(game::GameManager& gm) {
-    (void)gm;
     // A press held over a load went to the old scene's touch area; the new one must see its own.
     fingerUp();
+    const bool firstAttempt = std::find(attempted.begin(), attempted.end(), gm.CurrentLevel) == attempted.end();
+    if (firstAttempt) attempted.push_back(gm.CurrentLevel);
+    recklessAttempt = config.reckless && firstAttempt;
+    hazards.clear();
+    hazardsSeenAt = -1.0;
+    gemChased = nullptr;
+    gemsGivenUp.clear();
     loadsSeen = engine.scenes().loadsCompleted();
     current = Stage::Ironing;
     levelStart = now();
@@ -284,7 +361,8 @@ void AutoplayDriver::planStrokes(const platform::Bounds& box, float brushRadius)
 void AutoplayDriver::iron(game::GameManager& gm) {
     if (!gm.isGameStarted) {
         // The first touch: the press lowers the iron and the first fixed step with it held
-        // starts play.
+        // starts play. A careful player waits until nothing is coming at the iron.
+        if (!recklessAttempt && gm.myChar && threat(gm.myChar->transform().position(), kDropHorizon, kSafety)) return;
         fingerDown(anchorPoint());
         return;
     }
@@ -302,17 +380,24 @@ void AutoplayDriver::iron(game::GameManager& gm) {
         passes = 0;
     }
     const std::optional<platform::Bounds> box = garmentBounds(gm);
-    if (!box) return; // not shown yet: the time limit reports a garment that never comes
+    if (!box) {
+        guardIron(gm);
+        return; // not shown yet: the time limit reports a garment that never comes
+    }
 
     if (nextWaypoint >= waypoints.size()) {
         const bool still =
             glm::length(box->center - lastBox.center) < 1e-3f && glm::length(box->size - lastBox.size) < 1e-3f;
         stableFrames = still ? stableFrames + 1 : 0;
         lastBox = *box;
-        if (stableFrames < kStableFramesBeforePlanning) return;
+        if (stableFrames < kStableFramesBeforePlanning) {
+            guardIron(gm);
+            return;
+        }
         const float radius = gm.myhitBetween ? gm.myhitBetween->brushRadius : 0.3f;
         planStrokes(*box, radius);
         waypointSince = now();
+        waypointBegun = now();
         bestDistance = 1e30f;
     }
 
@@ -324,21 +409,67 @@ void AutoplayDriver::iron(game::GameManager& gm) {
     if (!brushAt) return;
 
     const Vec3 brush = brushAt->position();
-    const Vec3 target = waypoints[nextWaypoint];
-    const float radius = gm.myhitBetween ? gm.myhitBetween->brushRadius : 0.3f;
-    const float worldGap = glm::length(Vec2(target.x - brush.x, target.z - brush.z));
-    if (worldGap < bestDistance - 1e-3f) {
-        bestDistance = worldGap;
-        waypointSince = now();
-    }
-    if (worldGap < radius * 0.35f || now() - waypointSince > kWaypointPatience) {
-        ++nextWaypoint;
-        waypointSince = now();
-        bestDistance = 1e30f;
-        return;
+    watchHazards(gm);
+
+    if (recklessAttempt) {
+        // Straight at the obstacle, whatever it does: the run is meant to end here.
+        if (const std::optional<Vec3> hit = obstacleTarget(gm)) {
+            if (!fingerHeld) {
+                fingerDown(anchorPoint());
+                return;
+            }
+            steer(gm, brush, *hit, false);
+            return;
+        }
+        recklessAttempt = false; // nothing to run into on this level
     }
 
+    const float radius = gm.myhitBetween ? gm.myhitBetween->brushRadius : 0.3f;
+    const std::optional<Vec3> gem = gemTarget(gm, brush);
+    Vec3 target = gem ? *gem : waypoints[nextWaypoint];
+    if (!gem) {
+        const float worldGap = glm::length(Vec2(target.x - brush.x, target.z - brush.z));
+        if (worldGap < bestDistance - 1e-3f) {
+            bestDistance = worldGap;
+            waypointSince = now();
+        }
+        if (worldGap < radius * 0.35f || now() - waypointSince > kWaypointPatience ||
+            now() - waypointBegun > kWaypointMost) {
+            ++nextWaypoint;
+            waypointSince = now();
+            waypointBegun = now();
+            bestDistance = 1e30f;
+            return;
+        }
+    }
+
+    // Something is coming at the iron: lift it and let it pass. An iron that stands lowered
+    // without the finger (just handed back after a garment change) is taken hold of first,
+    // so that letting go lifts it. Lifted a long while (something keeps sweeping close by),
+    // the iron comes down as soon as nothing touches it and steps aside from there.
+    const bool live = gm.colliderContainer && gm.colliderContainer->activeInHierarchy();
+    const bool longWait = !fingerHeld && now() - liftedAt > kLongWait;
+    const bool coming = longWait ? threat(brush, kImminent * 2.f, kTouching) : threat(brush, kStayHorizon, kSafety);
+    if (coming) {
+        waypointSince = now(); // waiting is not a lack of headway
+        if (fingerHeld) {
+            // Not yet upon it: step out of its way if there is room, else lift.
+            if (!threat(brush, kImminent, kTouching))
+                if (const std::optional<Vec3> away = escape(brush)) {
+                    steer(gm, brush, *away, false);
+                    return;
+                }
+            fingerUp();
+        } else if (live && !gm.pendingTransition) {
+            fingerDown(anchorPoint());
+        }
+        return;
+    }
     if (!fingerHeld) {
+        if (!longWait && threat(brush, kDropHorizon, kSafety)) {
+            waypointSince = now();
+            return;
+        }
         if (upFrames > 0) {
             --upFrames;
             return;
@@ -346,8 +477,78 @@ void AutoplayDriver::iron(game::GameManager& gm) {
         fingerDown(anchorPoint());
         return;
     }
-    // Steer by what the screen shows: the error between the iron and the waypoint on screen.
-    const Vec2 error = xy(cam->worldToScreenPoint(target)) - xy(cam->worldToScreenPoint(brush));
+    steer(gm, brush, target, true);
+}
+
+float AutoplayDriver::safety() { return kSafety; }
+
+void AutoplayDriver::guardIron(game::GameManager& gm) {
+    // While there is nothing to iron yet, a lowered iron is still lifted out of harm's way.
+    if (recklessAttempt || !gm.myChar) return;
+    watchHazards(gm);
+    if (!threat(gm.myChar->transform().position(), kStayHorizon, kSafety)) return;
+    if (fingerHeld)
+        fingerUp();
+    else if (gm.colliderContainer && gm.colliderContainer->activeInHierarchy() && !gm.pendingTransition)
+        fingerDown(anchorPoint());
+}
+
+std::optional<Vec3> AutoplayDriver::escape(Vec3 brush) const {
+    // The iron covers about kIronSpeed a second: each point of the way out must be clear from
+    // about when the iron gets there. Roomy ways first; failing those, any that touches nothing.
+    for (const float room : {kSafety, kTouching})
+        for (int k = 0; k < 12; ++k) {
+            const Vec3 dir = turned(Vec3(1.f, 0.f, 0.f), 30.f * static_cast<float>(k));
+            bool clear = true;
+            for (const float d : {0.15f, 0.3f, 0.5f, 0.8f})
+                clear = clear && !danger(brush + dir * d, d / kIronSpeed + kStayHorizon, room);
+            if (clear) return brush + dir * 0.8f;
+        }
+    return std::nullopt;
+}
+
+void AutoplayDriver::steer(game::GameManager& gm, Vec3 brush, Vec3 target, bool careful) {
+    platform::Camera* cam = gm.myCam ? gm.myCam : platform::Camera::main(engine.scene());
+    if (!cam) return;
+    Vec3 goal = target;
+    if (careful) {
+        const Vec3 way = flat(target - brush);
+        const float gap = glm::length(way);
+        if (gap > 1e-4f) {
+            const Vec3 straight = way / gap;
+            const float r = kProbeReach;
+            bool found = false;
+            for (const float degrees : kDetours) {
+                const Vec3 dir = turned(straight, degrees);
+                const Vec3 near = brush + dir * std::min(gap, r * 0.6f);
+                const Vec3 far = brush + dir * std::min(gap, r * 1.3f);
+                const Vec3 step = brush + dir * std::min(gap, r * 0.25f);
+                if (danger(step, kStayHorizon) || danger(near, kStayHorizon) || danger(far, kAheadHorizon)) continue;
+                goal = degrees == 0.f ? target : brush + dir * std::min(gap, r);
+                found = true;
+                break;
+            }
+            if (!found) {
+                // Hemmed in. With something coming, lift and let it pass; beside something that
+                // stands still, back away to where there is most room.
+                if (threat(brush, kStayHorizon, kSafety)) {
+                    fingerUp();
+                    return;
+                }
+                float best = -1e30f;
+                for (int k = 0; k < 12; ++k) {
+                    const Vec3 dir = turned(Vec3(1.f, 0.f, 0.f), 30.f * static_cast<float>(k));
+                    const float room = clearance(brush + dir * 0.5f);
+                    if (room > best) {
+                        best = room;
+                        goal = brush + dir * 0.5f;
+                    }
+                }
+            }
+        }
+    }
+    // Steer by what the screen shows: the error between the iron and the goal on screen.
+    const Vec2 error = xy(cam->worldToScreenPoint(goal)) - xy(cam->worldToScreenPoint(brush));
     Vec2 move = error * kFollowGain;
     const float len = glm::length(move);
     if (len > config.maxFingerStep) move *= config.maxFingerStep / len;
@@ -359,6 +560,188 @@ void AutoplayDriver::iron(game::GameManager& gm) {
         return;
     }
     fingerMove(next);
+}
+
+void AutoplayDriver::watchHazards(game::GameManager& gm) {
+    const double t = now();
+    const float dt = hazardsSeenAt < 0.0 ? 0.f : static_cast<float>(t - hazardsSeenAt);
+    if (dt <= 0.f && hazardsSeenAt >= 0.0) return; // already seen this frame
+    hazardsSeenAt = t;
+    measureIron(gm);
+
+    std::vector<Hazard> seen;
+    auto look = [&](const platform::SceneObject& part, bool still) {
+        if (!part.activeInHierarchy() || part.tag() != "KillPlayer") return;
+        auto* renderer = part.getComponent<platform::MeshRenderer>();
+        if (!renderer || !renderer->mesh()) return;
+        Hazard h;
+        h.object = &part;
+        h.position = part.transform().position();
+        h.rotation = part.transform().rotation();
+        h.scale = glm::abs(part.transform().lossyScale());
+        h.local = renderer->mesh()->bounds();
+        h.still = still;
+        for (const Hazard& before : hazards) {
+            if (before.object != &part || dt <= 0.f) continue;
+            h.velocity = (h.position - before.position) / dt;
+            platform::Quat turn = h.rotation * glm::inverse(before.rotation);
+            if (turn.w < 0.f) turn = -turn;
+            const float angle = 2.f * std::acos(std::min(turn.w, 1.f));
+            const Vec3 axis(turn.x, turn.y, turn.z);
+            if (angle > 1e-6f && glm::length(axis) > 1e-6f) h.spin = glm::normalize(axis) * (angle / dt);
+        }
+        // Where it will be, step by step up to the longest look ahead: worked out once a frame
+        // for every question asked about it.
+        const float turnRate = glm::length(h.spin);
+        const Vec3 half = h.local.extents() * h.scale;
+        const Vec3 middle = h.local.center * h.scale;
+        const int steps = h.still ? 1 : static_cast<int>(kLongestLook / kHorizonStep) + 1;
+        for (int k = 0; k < steps; ++k) {
+            const float t = static_cast<float>(k) * kHorizonStep;
+            const Vec3 position = h.position + h.velocity * t;
+            platform::Quat rotation = h.rotation;
+            if (turnRate > 1e-6f) rotation = glm::angleAxis(turnRate * t, h.spin / turnRate) * h.rotation;
+            std::array<Vec2, 4> outline;
+            std::size_t n = 0;
+            for (const Vec2 sign : {Vec2(-1.f, -1.f), Vec2(1.f, -1.f), Vec2(1.f, 1.f), Vec2(-1.f, 1.f)}) {
+                const Vec3 corner = position + rotation * (middle + Vec3(sign.x * half.x, 0.f, sign.y * half.z));
+                outline[n++] = Vec2(corner.x, corner.z);
+            }
+            h.ahead.push_back(outline);
+        }
+        seen.push_back(h);
+    };
+    if (game::ObstacleManager* om = gm.myObstacleManager) {
+        for (const auto* list : {&om->myLevelBasedObstacles, &om->myObstacles})
+            for (const game::ObstacleObject* o : *list) {
+                if (!o || !o->object().activeInHierarchy()) continue;
+                std::vector<const platform::Transform*> stack{&o->object().transform()};
+                while (!stack.empty()) {
+                    const platform::Transform* tf = stack.back();
+                    stack.pop_back();
+                    look(tf->object(), o->isStatic || o->isStaticRandRange);
+                    for (const platform::Transform* kid : tf->children()) stack.push_back(kid);
+                }
+            }
+    }
+    hazards = std::move(seen);
+}
+
+void AutoplayDriver::measureIron(game::GameManager& gm) {
+    // The sole's trigger box as the circle it sweeps when the iron turns: the iron turns with
+    // every change of the drag's direction, faster than a look ahead can follow.
+    soleCentre = Vec3(0.f);
+    soleRadius = 0.9f;
+    const platform::BoxCollider* box =
+        gm.colliderContainer ? gm.colliderContainer->getComponentInChildren<platform::BoxCollider>(true) : nullptr;
+    platform::Transform* origin = gm.myChar ? &gm.myChar->transform() : nullptr;
+    if (!box || !origin) return;
+    const platform::Transform& tf = box->transform();
+    const Vec3 scale = glm::abs(tf.lossyScale());
+    const Vec3 size = box->size * scale;
+    soleCentre = flat(tf.position() + tf.rotation() * (box->center * scale) - origin->position());
+    soleRadius = 0.5f * std::sqrt(size.x * size.x + size.z * size.z);
+}
+
+namespace {
+
+using Quad = std::array<Vec2, 4>;
+
+float pointToSegment(Vec2 p, Vec2 a, Vec2 b) {
+    const Vec2 ab = b - a;
+    const float len2 = glm::dot(ab, ab);
+    const float t = len2 > 0.f ? std::clamp(glm::dot(p - a, ab) / len2, 0.f, 1.f) : 0.f;
+    return glm::length(p - (a + ab * t));
+}
+
+/// How far `p` lies outside the convex quad `q` (0 inside).
+float outside(Vec2 p, const Quad& q) {
+    bool inside = true;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const Vec2 e = q[(i + 1) % 4] - q[i];
+        const Vec2 d = p - q[i];
+        if (e.x * d.y - e.y * d.x < 0.f) inside = false;
+    }
+    // Corners may wind either way: inside means on one side of every edge.
+    if (!inside) {
+        inside = true;
+        for (std::size_t i = 0; i < 4; ++i) {
+            const Vec2 e = q[(i + 1) % 4] - q[i];
+            const Vec2 d = p - q[i];
+            if (e.x * d.y - e.y * d.x > 0.f) inside = false;
+        }
+    }
+    if (inside) return 0.f;
+    float best = 1e30f;
+    for (std::size_t i = 0; i < 4; ++i) best = std::min(best, pointToSegment(p, q[i], q[(i + 1) % 4]));
+    return best;
+}
+
+} // namespace
+
+bool AutoplayDriver::danger(Vec3 iron, float horizon, float room, bool withStill) const {
+    const Vec2 centre(iron.x + soleCentre.x, iron.z + soleCentre.z);
+    const std::size_t steps = static_cast<std::size_t>(horizon / kHorizonStep + 1e-3f) + 1;
+    for (const Hazard& h : hazards) {
+        if (h.still && !withStill) continue;
+        const float reach = soleRadius + (h.still ? kStillRoom : room);
+        const std::size_t n = std::min(steps, h.ahead.size());
+        for (std::size_t k = 0; k < n; ++k)
+            if (outside(centre, h.ahead[k]) < reach) return true;
+    }
+    return false;
+}
+
+float AutoplayDriver::clearance(Vec3 iron) const {
+    const Vec2 centre(iron.x + soleCentre.x, iron.z + soleCentre.z);
+    float least = 1e30f;
+    for (const Hazard& h : hazards)
+        if (!h.ahead.empty()) least = std::min(least, outside(centre, h.ahead.front()) - soleRadius);
+    return least;
+}
+
+std::optional<Vec3> AutoplayDriver::gemTarget(game::GameManager& gm, Vec3 brush) {
+    if (!gm.mySpawnerContainer) return std::nullopt;
+    const bool limits = gm.minPosition && gm.maxPosition && gm.minYPosition && gm.maxYPosition;
+    const platform::SceneObject* best = nullptr;
+    float bestGap = 1e30f;
+    for (const platform::SceneObject* g : gm.mySpawnerContainer->gemObjects) {
+        if (!g || !g->activeInHierarchy()) continue;
+        if (std::find(gemsGivenUp.begin(), gemsGivenUp.end(), g) != gemsGivenUp.end()) continue;
+        const Vec3 at = g->transform().position();
+        if (limits && (at.x < gm.minPosition->position().x || at.x > gm.maxPosition->position().x ||
+                       at.z < gm.minYPosition->position().z || at.z > gm.maxYPosition->position().z))
+            continue;
+        const float gap = glm::length(flat(at - brush));
+        if (gap < bestGap) {
+            bestGap = gap;
+            best = g;
+        }
+    }
+    if (!best) {
+        gemChased = nullptr;
+        return std::nullopt;
+    }
+    if (best != gemChased) {
+        gemChased = best;
+        gemChasedSince = now();
+    } else if (now() - gemChasedSince > kGemPatience) {
+        gemsGivenUp.push_back(best);
+        gemChased = nullptr;
+        return std::nullopt;
+    }
+    return best->transform().position();
+}
+
+std::optional<Vec3> AutoplayDriver::obstacleTarget(game::GameManager& gm) const {
+    game::ObstacleManager* om = gm.myObstacleManager;
+    if (!om) return std::nullopt;
+    for (const auto* list : {&om->myLevelBasedObstacles, &om->myObstacles})
+        for (const game::ObstacleObject* o : *list)
+            if (o && o->object().activeInHierarchy() && o->targetToMove &&
+                o->targetToMove->object().activeInHierarchy())
+                return o->targetToMove->position();
+    return std::nullopt;
 }
 
 void AutoplayDriver::fold(game::GameManager& gm) {

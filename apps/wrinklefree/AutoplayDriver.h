@@ -10,9 +10,18 @@
 // leave the screen), taps through the folding, and presses the play button by its place on
 // screen, until `levels` levels have completed or one of them overran its time limit. While
 // an advert is on screen it lifts the finger and waits, since the advert takes every press.
+//
+// It plays carefully: it watches the deadly obstacles (their pose over the last frame gives
+// where they will be a moment later), steers the iron around them and lifts the finger (the
+// iron's contacts are live only while it is down) to let one pass, pressing again only where
+// nothing is coming. It visits the gems showing within the board's limits. A game over is
+// reported once (`onGameOver`) and the reloaded level is played again from its start; a level
+// counts only when it completes. `Settings::reckless` drives the iron into the obstacle on
+// the first attempt at every level that has one, to run the game-over path on purpose.
 // Frame length and backend are the caller's: a headless run or a windowed front end both
 // work, since the pointer goes through `AutoplayPointer`. Main thread only.
 
+#include <array>
 #include <functional>
 #include <optional>
 #include <string>
@@ -63,6 +72,8 @@ public:
         double levelTimeLimit = 600.0;
         /// Longest finger move of one frame, in pixels.
         float maxFingerStep = 7.f;
+        /// The first attempt at a level with an obstacle runs into it.
+        bool reckless = false;
         /// Completed levels kept for completedLevels(): a run of hours keeps the newest ones only.
         std::size_t keptLevels = 1000;
     };
@@ -85,6 +96,10 @@ public:
     int completedCount() const { return completed; }
     /// Called once per completed level, as it completes.
     std::function<void(const AutoplayLevel&)> onLevelCompleted;
+    /// Called once per game over, with the level it happened on.
+    std::function<void(int level)> onGameOver;
+    /// The level of every game over so far, in order.
+    const std::vector<int>& gameOvers() const { return gameOverLevels; }
 
     /// What the driver is doing now, for failure lines and tests.
     std::string stage() const;
@@ -96,7 +111,23 @@ public:
     game::GameManager* gameManager();
 
 private:
-    enum class Stage { WaitForLevel, Ironing, Folding, LevelComplete, WaitForReload };
+    enum class Stage { WaitForLevel, Ironing, Folding, LevelComplete, WaitForReload, GameOver };
+
+    /// A deadly part as seen this frame and the frame before.
+    struct Hazard {
+        const platform::SceneObject* object = nullptr;
+        platform::Vec3 position{0.f};
+        platform::Quat rotation{1.f, 0.f, 0.f, 0.f};
+        platform::Vec3 scale{1.f};
+        platform::Vec3 velocity{0.f};
+        /// Turn per second: axis times radians.
+        platform::Vec3 spin{0.f};
+        platform::Bounds local{};
+        /// An obstacle that never moves once placed.
+        bool still = false;
+        /// Its outline on the board now and every look-ahead step after (one for a still one).
+        std::vector<std::array<platform::Vec2, 4>> ahead;
+    };
 
     double now() const;
     void startLevel(game::GameManager& gm);
@@ -105,6 +136,30 @@ private:
     void pressPlay(game::GameManager& gm);
     void completeLevel(game::GameManager& gm);
     void fail(const std::string& why);
+
+    // Watching the obstacles.
+    void watchHazards(game::GameManager& gm);
+    /// Whether a deadly part comes within the iron's reach of `at` (board plane) at any time
+    /// from now up to `horizon` seconds ahead.
+    bool danger(platform::Vec3 at, float horizon, float room, bool withStill = true) const;
+    bool danger(platform::Vec3 at, float horizon) const { return danger(at, horizon, safety()); }
+    /// The same for what moves only: lifting lets a moving part pass, never a still one.
+    bool threat(platform::Vec3 at, float horizon, float room) const { return danger(at, horizon, room, false); }
+    static float safety();
+    /// The sole's reach about the iron's origin.
+    void measureIron(game::GameManager& gm);
+    /// How far the sole at `at` stands from the nearest deadly part now (negative: inside it).
+    float clearance(platform::Vec3 at) const;
+    /// The visible gem to pick up next, if any.
+    std::optional<platform::Vec3> gemTarget(game::GameManager& gm, platform::Vec3 brush);
+    /// The obstacle part to run into (reckless first attempts), if the level has one.
+    std::optional<platform::Vec3> obstacleTarget(game::GameManager& gm) const;
+    /// Lifts a lowered iron that something is coming at (before strokes are planned).
+    void guardIron(game::GameManager& gm);
+    /// A nearby place out of the way of what is coming, if there is one.
+    std::optional<platform::Vec3> escape(platform::Vec3 brush) const;
+    /// Steers the held finger so the iron heads for `target`; with `careful`, around danger.
+    void steer(game::GameManager& gm, platform::Vec3 brush, platform::Vec3 target, bool careful);
 
     // Finger helpers: each issues at most one command per frame.
     void fingerDown(platform::Vec2 at);
@@ -151,11 +206,25 @@ private:
     int passes = 0;
     int upFrames = 0;
     double waypointSince = 0.0;
+    double waypointBegun = 0.0;
     float bestDistance = 1e30f;
 
     // Folding and the play button.
     int tapPhase = 0;
     double nextTapAt = 0.0;
+
+    // Obstacles, gems and game overs.
+    std::vector<Hazard> hazards;
+    double hazardsSeenAt = -1.0;
+    double liftedAt = 0.0;
+    platform::Vec3 soleCentre{0.f}; // the sole's middle from the iron's origin (board plane)
+    float soleRadius = 0.9f;        // and the circle it sweeps as the iron turns
+    std::vector<int> gameOverLevels;
+    std::vector<int> attempted; // levels started at least once
+    bool recklessAttempt = false;
+    const platform::SceneObject* gemChased = nullptr;
+    double gemChasedSince = 0.0;
+    std::vector<const platform::SceneObject*> gemsGivenUp;
 };
 
 } // namespace launcher

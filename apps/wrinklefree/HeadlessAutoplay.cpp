@@ -35,6 +35,10 @@ void printAutoplayLevel(std::ostream& out, const AutoplayLevel& l) {
         << std::flush;
 }
 
+void printAutoplayGameOver(std::ostream& out, int level) {
+    out << "autoplay: game over on level " << level << ", retrying\n" << std::flush;
+}
+
 int runHeadlessAutoplay(platform::HeadlessRuntime& runtime, int levels, std::ostream& out, std::ostream& err,
                         AutoplayDriver::Settings settings) {
     platform::Log& log = runtime.engine().log();
@@ -49,6 +53,7 @@ int runHeadlessAutoplay(platform::HeadlessRuntime& runtime, int levels, std::ost
 
     AutoplayDriver driver(runtime.engine(), AutoplayPointer::headless(runtime), levels, settings);
     driver.onLevelCompleted = [&out](const AutoplayLevel& l) { printAutoplayLevel(out, l); };
+    driver.onGameOver = [&out](int level) { printAutoplayGameOver(out, level); };
     while (!driver.finished()) {
         if (const int signal = platform::quitSignals::requested()) {
             err << "autoplay: stopped by " << platform::quitSignals::name(signal) << " after "

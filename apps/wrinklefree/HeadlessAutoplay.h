@@ -1,6 +1,6 @@
 #pragma once
 // HeadlessAutoplay: runs an AutoplayDriver on a HeadlessRuntime whose engine already has the
-// game scenes registered, prints one line per completed level and a closing line, and says
+// game scenes registered, prints one line per completed level and per game over and a closing line, and says
 // how the process should exit. Main thread only.
 
 #include <iosfwd>
@@ -15,6 +15,9 @@ namespace launcher {
 
 /// One line for a completed level: number, garments, coins, run score, simulated seconds.
 void printAutoplayLevel(std::ostream& out, const AutoplayLevel& level);
+
+/// The line for a game over: "autoplay: game over on level N, retrying".
+void printAutoplayGameOver(std::ostream& out, int level);
 
 /// Plays `levels` levels. Lines go to `out`; a level that overran its time limit is reported
 /// on `err`. Returns 0 when every level completed, 1 otherwise, and 128 + the signal when a

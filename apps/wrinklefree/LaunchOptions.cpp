@@ -23,7 +23,10 @@ std::string launchUsage() {
     return "usage: wrinklefree [options]\n"
            "  --headless          run without a window (virtual clock, no sound card)\n"
            "  --autoplay          play by itself through pointer input (with --headless)\n"
+           "  --autoplay-reckless like --autoplay, but the first attempt at every level with an\n"
+           "                      obstacle runs into it (the game over and retry, played through)\n"
            "  --levels N          levels the autoplay plays (default 1)\n"
+           "  --level N           start at level N (sets the saved level before the game boots)\n"
            "  --seed S            fix every random draw of the engine\n"
            "  --frames N          frames to run when not autoplaying (headless), or to draw before\n"
            "                      a screenshot (default 60)\n"
@@ -55,6 +58,9 @@ ParseResult parseLaunchOptions(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--autoplay-reckless") {
+            o.autoplay = true;
+            o.reckless = true;
         } else if (a == "--print-store") {
             o.printStore = true;
         } else if (a == "--levels") {
@@ -64,6 +70,15 @@ ParseResult parseLaunchOptions(const std::vector<std::string>& args) {
                 result.error = "--levels takes a whole number from 1 up, not '" + *v + "'";
                 return result;
             }
+        } else if (a == "--level") {
+            const std::string* v = value("a level number");
+            if (!v) return result;
+            int level = 0;
+            if (!parseNumber(*v, level, 1, std::numeric_limits<int>::max())) {
+                result.error = "--level takes a whole number from 1 up, not '" + *v + "'";
+                return result;
+            }
+            o.startLevel = level;
         } else if (a == "--frames") {
             const std::string* v = value("a number of frames");
             if (!v) return result;

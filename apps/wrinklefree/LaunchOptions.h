@@ -12,8 +12,10 @@ struct LaunchOptions {
     bool help = false;
     bool headless = false;
     bool autoplay = false;
+    bool reckless = false; // the autoplay runs into the obstacle on its first attempt at a level
     bool printStore = false;
     int levels = 1;
+    std::optional<int> startLevel; // --level: the saved level is set to this before the game boots
     std::optional<std::uint32_t> seed;
     std::string dataDir; // empty: the player's XDG data folder
     int frames = 0; // headless: frames to run when not autoplaying (0: the default); with --screenshot, frames drawn

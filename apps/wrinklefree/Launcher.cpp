@@ -11,6 +11,7 @@
 #include "HeadlessAutoplay.h"
 #include "LaunchOptions.h"
 #include "backends/headless/HeadlessRuntime.h"
+#include "boot/StoredKeys.h"
 #include "content/GameScenes.h"
 #include "content/assets/AssetLibrary.h"
 #include "platform/services/QuitSignals.h"
@@ -30,6 +31,17 @@ platform::EngineSettings engineSettings(const LaunchOptions& o, const std::files
     settings.seed = o.seed ? *o.seed : std::random_device{}();
     settings.dataFolder = folder;
     return settings;
+}
+
+/// --level: the saved level, set before the boot scene reads it.
+void applyStartLevel(const LaunchOptions& o, platform::Engine& engine) {
+    if (o.startLevel) engine.store().setInt(game::keys::currentLevel, *o.startLevel);
+}
+
+AutoplayDriver::Settings autoplaySettings(const LaunchOptions& o) {
+    AutoplayDriver::Settings play;
+    play.reckless = o.reckless;
+    return play;
 }
 
 // A folder the game can keep its save in, made if missing; false with one line on `err`.
@@ -54,12 +66,12 @@ bool prepareFolder(const std::filesystem::path& folder, std::ostream& err) {
 int runHeadless(const LaunchOptions& o, const std::filesystem::path& folder, std::ostream& out, std::ostream& err) {
     platform::HeadlessRuntime runtime(engineSettings(o, folder));
     platform::Engine& engine = runtime.engine();
-
+    applyStartLevel(o, engine);
     content::registerGameScenes(engine, content::buildAssetLibrary());
 
     int status = 0;
     if (o.autoplay) {
-        status = runHeadlessAutoplay(runtime, o.levels, out, err);
+        status = runHeadlessAutoplay(runtime, o.levels, out, err, autoplaySettings(o));
     } else {
         const int frames = o.frames > 0 ? o.frames : 60;
         int ran = 0;
@@ -83,10 +95,13 @@ std::optional<int> runWindowed(const LaunchOptions& o, const std::filesystem::pa
     std::unique_ptr<AutoplayDriver> driver;
     GameHooks hooks;
     hooks.setup = [&](platform::Engine& engine) {
+        applyStartLevel(o, engine);
         content::registerGameScenes(engine, content::buildAssetLibrary());
         if (!o.autoplay) return;
-        driver = std::make_unique<AutoplayDriver>(engine, AutoplayPointer::engineInput(engine), o.levels);
+        driver = std::make_unique<AutoplayDriver>(engine, AutoplayPointer::engineInput(engine), o.levels,
+                                                  autoplaySettings(o));
         driver->onLevelCompleted = [](const AutoplayLevel& l) { printAutoplayLevel(std::cout, l); };
+        driver->onGameOver = [](int level) { printAutoplayGameOver(std::cout, level); };
     };
     // Once its levels are done the autoplay lets go and the window is the player's.
     if (o.autoplay)

@@ -1,10 +1,11 @@
 #pragma once
-// InteractiveCollider: a deadly object with loose parts that the iron knocks free. This
-// build plays the parts' particle effects and hides `childToDisable`; throwing the parts
-// needs rigid bodies and comes with physics.
+// InteractiveCollider: a deadly object with loose parts that the iron knocks free.
 //
 // Contract: `doInteraction` does nothing unless `shouldPhysicsIteract` is set; it may run
-// any number of times. A particle effect missing from `interactPS` is skipped. Main
+// any number of times, and throws the parts again each time. Each part's rigid body becomes
+// dynamic with gravity and takes a random impulse and angular impulse in world axes (drawn
+// x, y, z from the engine's generator). A particle effect missing from `interactPS`, or a
+// part without a rigid body, is skipped (the content checks report such parts). Main
 // thread only.
 
 #include <vector>
@@ -20,7 +21,7 @@ namespace game {
 
 class InteractiveCollider : public platform::Component {
 public:
-    /// The loose parts, each with a rigid body once physics exists.
+    /// The loose parts, each with a rigid body (kinematic until thrown).
     std::vector<platform::SceneObject*> objectsToInteract;
     /// Parallel to `objectsToInteract`: entry i belongs to part i.
     std::vector<platform::ParticleSystem*> interactPS;
@@ -36,7 +37,7 @@ public:
     float torqueForceMin = 0.f;
     float torqueForceMax = 0.f;
 
-    /// Frees the parts: their effects play and `childToDisable` hides. Main thread.
+    /// Frees and throws the parts: their effects play and `childToDisable` hides. Main thread.
     void doInteraction();
 };
 

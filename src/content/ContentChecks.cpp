@@ -14,6 +14,9 @@
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
 #include "platform/paint/PaintableTexture.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/render/MeshExploder.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ObjectPool.h"
 #include "platform/ui/Animation.h"
@@ -39,6 +42,20 @@ constexpr std::size_t kGeneralObstaclesNeeded = 3;
 // The progress routine reveals up to 9 distinct gems at once.
 constexpr std::size_t kGemsNeeded = 9;
 constexpr std::size_t kFoldingSlots = 3;
+
+/// The object's own enabled collider that reports overlaps, if any.
+const platform::Collider* triggerOn(const platform::SceneObject& o) {
+    for (const platform::Collider* c : o.getComponents<platform::Collider>())
+        if (c->isTrigger && c->shape().kind != platform::ColliderShape::Kind::None) return c;
+    return nullptr;
+}
+
+/// The object's own collider with a shape, if any.
+const platform::Collider* colliderOn(const platform::SceneObject& o) {
+    for (const platform::Collider* c : o.getComponents<platform::Collider>())
+        if (c->shape().kind != platform::ColliderShape::Kind::None) return c;
+    return nullptr;
+}
 
 class Problems {
 public:
@@ -153,6 +170,26 @@ void checkGameManager(const game::GameManager& gm, const MainSceneRefs& refs, Pr
         p.add("the object pool has no item \"", game::GameManager::plusOneItem, "\" for the floating point texts");
     p.need(gm.deadMatl, "GameManager.deadMatl");
     p.need(gm.deadMatlFloor, "GameManager.deadMatlFloor");
+
+    // The iron's contacts: a kinematic body on its object, trigger volumes under colliderContainer.
+    if (gm.myChar) {
+        const platform::RigidBody* body = gm.myChar->object().getComponent<platform::RigidBody>();
+        if (!body)
+            p.add("the iron (", gm.myChar->object().name(), ") has no RigidBody: its triggers would report nothing");
+        else if (!body->isKinematic)
+            p.add("the iron's RigidBody is not kinematic: the world would move it instead of the iron control");
+    }
+    if (gm.colliderContainer) {
+        bool anyTrigger = false;
+        for (const platform::Collider* c : gm.colliderContainer->getComponentsInChildren<platform::Collider>(true))
+            anyTrigger = anyTrigger || (c->isTrigger && c->shape().kind != platform::ColliderShape::Kind::None);
+        if (!anyTrigger) p.add("GameManager.colliderContainer holds no trigger collider: the iron could touch nothing");
+    }
+    p.atLeast(gm.groundMeshExploders, 1, "GameManager.groundMeshExploders", "breaking the ground");
+    p.noneMissing(gm.groundMeshExploders, "GameManager.groundMeshExploders");
+    for (const platform::MeshExploder* e : gm.groundMeshExploders)
+        if (e && !e->object().getComponent<platform::MeshRenderer>())
+            p.add("ground exploder on ", e->object().name(), " has no MeshRenderer to break");
 }
 
 void checkGarments(const game::GameManager& gm, const MainSceneRefs& refs, Problems& p) {
@@ -234,6 +271,23 @@ void checkBoard(const MainSceneRefs& refs, Problems& p) {
                 if (o->isDoPath && o->pathPoints.size() < 2)
                     p.add("obstacle ", name, " follows a path of ", o->pathPoints.size(), " points; a path needs 2");
                 if (o->durationTime <= 0.f) p.add("obstacle ", name, " has a loop of ", o->durationTime, " s");
+                // Every part that moves to hurt must be deadly and touchable.
+                for (const platform::Transform* part : {o->targetToMove, o->alternateToMove}) {
+                    if (!part) continue;
+                    if (part->object().tag() != "KillPlayer")
+                        p.add("obstacle ", name, " part ", part->object().name(), " is not tagged \"KillPlayer\"");
+                    if (!colliderOn(part->object()))
+                        p.add("obstacle ", name, " part ", part->object().name(), " has no collider");
+                }
+                std::vector<const platform::Transform*> stack{&o->object().transform()};
+                while (!stack.empty()) {
+                    const platform::Transform* t = stack.back();
+                    stack.pop_back();
+                    for (const platform::Transform* kid : t->children()) stack.push_back(kid);
+                    if (t->object().tag() == "KillPlayer" && !colliderOn(t->object()))
+                        p.add("obstacle ", name, " part ", t->object().name(),
+                              " is tagged \"KillPlayer\" but has no collider");
+                }
             }
         };
         checkList(om->myLevelBasedObstacles, "myLevelBasedObstacles");
@@ -241,15 +295,31 @@ void checkBoard(const MainSceneRefs& refs, Problems& p) {
     }
     // Interactive colliders throw their loose pieces with their own effects, entry for entry.
     for (const game::InteractiveCollider* c :
-         refs.gameManager->object().scene().findComponents<game::InteractiveCollider>(true))
+         refs.gameManager->object().scene().findComponents<game::InteractiveCollider>(true)) {
         if (c->isChildParticleSystem && c->interactPS.size() < c->objectsToInteract.size())
             p.add("InteractiveCollider on ", c->object().name(), " has ", c->interactPS.size(),
                   " particle effects for ", c->objectsToInteract.size(), " loose pieces");
+        if (!colliderOn(c->object()))
+            p.add("InteractiveCollider on ", c->object().name(), " has no collider for the iron to touch");
+        for (std::size_t i = 0; i < c->objectsToInteract.size(); ++i) {
+            const platform::SceneObject* piece = c->objectsToInteract[i];
+            if (!piece) {
+                p.add("InteractiveCollider on ", c->object().name(), ".objectsToInteract[", i, "] is not set");
+                continue;
+            }
+            if (!piece->getComponent<platform::RigidBody>())
+                p.add("loose piece ", piece->name(), " of ", c->object().name(), " has no RigidBody to throw");
+            if (!colliderOn(*piece))
+                p.add("loose piece ", piece->name(), " of ", c->object().name(), " has no collider to land with");
+        }
+    }
     if (const game::GemSpawnerContainer* gems = refs.gems) {
         p.atLeast(gems->gemObjects, kGemsNeeded, "GemSpawnerContainer.gemObjects", "a reveal of 9 distinct gems");
         p.noneMissing(gems->gemObjects, "GemSpawnerContainer.gemObjects");
-        for (const platform::SceneObject* g : gems->gemObjects)
+        for (const platform::SceneObject* g : gems->gemObjects) {
             if (g && g->activeSelf()) p.add("gem ", g->name(), " is showing before any reveal");
+            if (g && !triggerOn(*g)) p.add("gem ", g->name(), " has no trigger collider for the iron to pick it up");
+        }
     }
 }
 
@@ -311,6 +381,7 @@ void checkUi(const MainSceneRefs& refs, Problems& p) {
     if (!refs.touchArea || !refs.touchArea->getComponent<game::PointerListener>())
         p.add("the canvas has no full-screen element with a PointerListener: no press would reach the game");
     if (!refs.playButton) p.add("the level-complete screen has no play button");
+    if (!refs.freeCoinsButton) p.add("the game-over screen has no free-coins button");
 }
 
 void checkSound(const MainSceneRefs& refs, Problems& p) {

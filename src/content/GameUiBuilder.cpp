@@ -323,8 +323,20 @@ void GameUiBuilder::buildOverlays(Transform* canvas, MainSceneRefs& refs) {
               Color::white(), true);
     kit::text(scene, "Hint", &over.transform(), Vec2(0.f, 120.f), Vec2(1000.f, 80.f), "The iron hit an obstacle", 56.f,
               Color::white());
+    buildFreeCoinsButton(&over.transform(), refs);
     over.setActive(false);
     ui.gameOverUI = &over;
+}
+
+void GameUiBuilder::buildFreeCoinsButton(Transform* screen, MainSceneRefs& refs) {
+    game::GameManager& gm = *refs.gameManager;
+    platform::Button& free = button(scene, "FreeCoinsButton", screen, Vec2(0.f, -260.f), Vec2(780.f, 170.f),
+                                    assets.sprites.button, Color::hex(0xFFB703), [&gm] { gm.pressedFreeCoinsBTN(); });
+    Transform* face = &free.object().transform();
+    kit::image(scene, "Coin", face, Vec2(-290.f, 6.f), Vec2(110.f, 110.f), assets.sprites.coin, Color::white());
+    kit::text(scene, "Label", face, Vec2(55.f, 6.f), Vec2(600.f, 120.f), "+50 FREE COINS", 62.f, Color::white(), true);
+    kit::text(scene, "Note", screen, Vec2(0.f, -400.f), Vec2(900.f, 70.f), "Watch a short video", 44.f, Color::white());
+    refs.freeCoinsButton = &free.object();
 }
 
 void GameUiBuilder::buildLevelComplete(Transform* canvas, MainSceneRefs& refs) {

@@ -61,6 +61,8 @@ private:
     void buildStarGauge(platform::Transform* hud, MainSceneRefs& refs);
     void buildOverlays(platform::Transform* canvas, MainSceneRefs& refs);
     void buildLevelComplete(platform::Transform* canvas, MainSceneRefs& refs);
+    /// The free-coins button (a rewarded advert) on a screen.
+    void buildFreeCoinsButton(platform::Transform* screen, MainSceneRefs& refs);
     void buildStore(platform::Transform* canvas, MainSceneRefs& refs);
 
     const ColorTheme* theme() const;

@@ -7,6 +7,7 @@
 #include "audio/SoundManager.h"
 #include "board/GemObject.h"
 #include "board/GemSpawnerContainer.h"
+#include "board/InteractiveCollider.h"
 #include "board/ObstacleManager.h"
 #include "board/ObstacleObject.h"
 #include "board/PlayerCharacter.h"
@@ -24,8 +25,11 @@
 #include "platform/paint/PaintRegistry.h"
 #include "platform/paint/PaintableTexture.h"
 #include "platform/paint/TexturePainter.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
+#include "platform/render/MeshExploder.h"
 #include "platform/render/ObjectPool.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/render/Sprite.h"
@@ -69,6 +73,14 @@ platform::ParticleSystem& effect(platform::SceneObject& o, const platform::Parti
     // Every effect of the game is played by code at its moment.
     ps.settings().playOnAwake = false;
     return ps;
+}
+
+/// A static box (no body): what falling pieces land on.
+platform::BoxCollider& solidBox(platform::SceneObject& o, Vec3 center, Vec3 size) {
+    auto& box = o.addComponent<platform::BoxCollider>();
+    box.center = center;
+    box.size = size;
+    return box;
 }
 
 int wrapIndex(int value, int length) { return length > 0 ? ((value % length) + length) % length : 0; }
@@ -205,6 +217,19 @@ void MainSceneBuilder::buildBoard() {
     registry = &board.addComponent<platform::PaintRegistry>();
     platform::SceneObject& legs = kit::object(scene, "Legs", &board.transform());
     kit::drawn(legs, assets.board.legsMesh, assets.materials.boardLegs);
+    // The board's top and the floor stop what falls: thrown pieces and board fragments.
+    const platform::Vec2 topSize = l.topMax - l.topMin;
+    const platform::Vec2 topMid = (l.topMax + l.topMin) * 0.5f;
+    solidBox(board, Vec3(topMid.x, l.topY - 0.15f, topMid.y), Vec3(topSize.x, 0.3f, topSize.y));
+    platform::SceneObject& floor = kit::object(scene, "Floor", nullptr, Vec3(0.f, -6.9f, 0.5f));
+    solidBox(floor, Vec3(0.f, -0.5f, 0.f), Vec3(40.f, 1.f, 40.f));
+    // The board and its stand break apart when the ground is killed.
+    for (platform::SceneObject* breakable : {&board, &legs}) {
+        auto& exploder = breakable->addComponent<platform::MeshExploder>();
+        exploder.settings().maxFragments = 64;
+        exploder.settings().lifetime = 6.f;
+        gm.groundMeshExploders.push_back(&exploder);
+    }
 
     Transform* b = &board.transform();
     gm.minPosition = &kit::object(scene, "LimitMinX", b, Vec3(l.ironMin.x, l.topY, 0.f)).transform();
@@ -225,6 +250,10 @@ void MainSceneBuilder::buildIron() {
     // rule of the iron control); the models sit a quarter turn back, so the nose leads.
     platform::SceneObject& root = kit::object(scene, "Iron", nullptr, l.ironStart, Vec3(0.f, 90.f, 0.f));
     gm.myChar = &root.addComponent<game::PlayerCharacter>();
+    // Moved by the iron control, never by the world: kinematic, so what it touches is reported.
+    auto& ironBody = root.addComponent<platform::RigidBody>();
+    ironBody.isKinematic = true;
+    ironBody.useGravity = false;
     auto& painter = root.addComponent<platform::TexturePainter>();
     const Vec3 sole = assets.irons.empty() ? Vec3(1.f, 0.5f, 1.6f) : assets.irons[0].size;
     painter.brushRadius = std::max(0.3f, 0.5f * std::min(sole.x, sole.z));
@@ -261,6 +290,12 @@ void MainSceneBuilder::buildIron() {
     platform::SceneObject& colliders = kit::object(scene, "Colliders", &body.transform());
     colliders.setActive(false); // active only while the iron is down
     gm.colliderContainer = &colliders;
+    // The sole: its footprint, up to about half the iron's height (the models point +z and sit
+    // a quarter turn back, so their length lies along the body's x).
+    platform::SceneObject& soleObject = kit::object(scene, "SoleTrigger", &colliders.transform());
+    platform::BoxCollider& soleBox =
+        solidBox(soleObject, Vec3(0.f, sole.y * 0.25f, 0.f), Vec3(sole.z * 0.92f, sole.y * 0.5f, sole.x * 0.92f));
+    soleBox.isTrigger = true;
 
     // The lifted pose: raised, nose tipped up a little.
     gm.targetIronBodyLiftLocalPosition =
@@ -406,13 +441,43 @@ void MainSceneBuilder::buildObstacles() {
     refs.obstacles = &manager;
     gm.myObstacleManager = &manager;
 
+    // A moving part that hurts: the hull of what it draws, plus the loose pieces it carries.
+    auto deadly = [&](platform::SceneObject& part, const std::vector<LoosePart>& loose) {
+        part.setTag("KillPlayer");
+        part.addComponent<platform::MeshCollider>().convex = true;
+        if (loose.empty()) return;
+        auto& interactive = part.addComponent<game::InteractiveCollider>();
+        interactive.shouldPhysicsIteract = true;
+        interactive.isChildParticleSystem = true;
+        // Up and away from the camera, a little to the side: the pieces land on the board.
+        interactive.physicsForceMin = 1.2f;
+        interactive.physicsForceMax = 3.2f;
+        interactive.torqueForceMin = 0.02f;
+        interactive.torqueForceMax = 0.08f;
+        for (std::size_t i = 0; i < loose.size(); ++i) {
+            const LoosePart& piece = loose[i];
+            platform::SceneObject& o = kit::object(scene, "Loose" + std::to_string(i), &part.transform(), piece.offset);
+            kit::drawn(o, piece.mesh, piece.material);
+            platform::BoxCollider& box = solidBox(o, Vec3(0.f), piece.size);
+            box.bounciness = 0.2f;
+            auto& body = o.addComponent<platform::RigidBody>();
+            body.mass = 1.f;
+            body.isKinematic = true; // held on the obstacle until thrown
+            body.useGravity = false;
+            body.drag = 0.1f;
+            body.angularDrag = 0.6f;
+            platform::SceneObject& burst = kit::object(scene, "Burst", &o.transform());
+            interactive.objectsToInteract.push_back(&o);
+            interactive.interactPS.push_back(&effect(burst, assets.particles.hit));
+        }
+    };
     auto make = [&](const ObstacleLook& look, const std::string& name) -> game::ObstacleObject* {
         platform::SceneObject& o = kit::object(scene, name, &root.transform());
         auto& obstacle = o.addComponent<game::ObstacleObject>();
         Transform* t = &o.transform();
         platform::SceneObject& body = kit::object(scene, "Body", t, look.start);
-        body.setTag("KillPlayer");
         kit::drawn(body, look.mesh, look.material);
+        deadly(body, look.looseParts);
         obstacle.targetToMove = &body.transform();
         Transform* lo = &kit::object(scene, "MarkerMin", t, look.minMarker).transform();
         Transform* hi = &kit::object(scene, "MarkerMax", t, look.maxMarker).transform();
@@ -437,8 +502,8 @@ void MainSceneBuilder::buildObstacles() {
         obstacle.isStatic = look.motions.empty();
         if (obstacle.isSquashObject) {
             platform::SceneObject& other = kit::object(scene, "Alternate", t, look.alternateStart);
-            other.setTag("KillPlayer");
             kit::drawn(other, look.alternateMesh ? look.alternateMesh : look.mesh, look.material);
+            deadly(other, look.alternateLooseParts);
             obstacle.alternateToMove = &other.transform();
         }
         for (std::size_t i = 0; i < look.path.size(); ++i)
@@ -467,6 +532,11 @@ void MainSceneBuilder::buildGems() {
             kit::object(scene, "Gem" + std::to_string(i) + "_" + look.name, &root.transform(), look.position);
         o.setTag("Gem");
         kit::drawn(o, look.mesh, look.material);
+        // A little larger than the stone, so a pass of the iron close by picks it up.
+        auto& pickup = o.addComponent<platform::SphereCollider>();
+        pickup.isTrigger = true;
+        pickup.center = Vec3(0.f, 0.4f, 0.f);
+        pickup.radius = 0.5f;
         o.addComponent<game::GemObject>().RotateOBJ = look.RotateOBJ;
         o.setActive(false); // revealed by the progress on gem levels
         spawner.gemObjects.push_back(&o);

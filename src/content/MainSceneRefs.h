@@ -41,6 +41,8 @@ struct MainSceneRefs {
     platform::SceneObject* touchArea = nullptr;
     /// The level-complete screen's play button.
     platform::SceneObject* playButton = nullptr;
+    /// The game-over screen's free-coins button (asks for a rewarded advert).
+    platform::SceneObject* freeCoinsButton = nullptr;
     /// The number of items in store tab 0 (the iron models the assets offer).
     int ironStoreItems = 0;
     /// The level group this load uses (the stored level's).

@@ -2,6 +2,7 @@
 
 #include "board/PlayerCharacter.h"
 #include "platform/engine/Engine.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshExploder.h"
 #include "platform/render/MeshRenderer.h"
@@ -67,6 +68,8 @@ void GameOverSequence::killGroundPlaneMesh() {
             renderer->setSharedMaterial(gm.deadMatlFloor);
             renderer->setEnabled(false);
         }
+        // What broke holds nothing up any more: its pieces (and what lay on it) fall through.
+        for (platform::Collider* c : exploder->object().getComponents<platform::Collider>()) c->setEnabled(false);
         exploder->explode();
     }
 }

@@ -17,6 +17,19 @@ TEST(LaunchOptions, ParsesTheAutoplayLine) {
     EXPECT_EQ(r.options.dataDir, "D");
 }
 
+TEST(LaunchOptions, TheRecklessAutoplayIsAnAutoplayAndALevelCanBeChosen) {
+    for (const bool reckless : {false, true}) {
+        const auto r = parseLaunchOptions({"--headless", reckless ? "--autoplay-reckless" : "--autoplay"});
+        ASSERT_EQ(r.error, "");
+        EXPECT_TRUE(r.options.autoplay);
+        EXPECT_EQ(r.options.reckless, reckless);
+    }
+    const auto r = parseLaunchOptions({"--level", "4"});
+    ASSERT_EQ(r.error, "");
+    EXPECT_EQ(r.options.startLevel, 4);
+    EXPECT_FALSE(parseLaunchOptions({}).options.startLevel.has_value());
+}
+
 TEST(LaunchOptions, ParsesTheWindowAndScreenshotLine) {
     const auto r =
         parseLaunchOptions({"--window", "720x1280", "--fullscreen", "--screenshot", "shot.png", "--frames", "9"});
@@ -50,6 +63,7 @@ TEST(LaunchOptions, RefusesBadLinesWithAReason) {
         {{"--data-dir", ""}, "empty"},
         {{"--fly"}, "unknown option '--fly'"},
         {{"--frames", "-5"}, "--frames"},
+        {{"--level", "0"}, "--level takes a whole number from 1 up"},
         {{"--window", "540"}, "WIDTHxHEIGHT"},
         {{"--window", "10x960"}, "'10x960'"},
         {{"--window", "540x"}, "--window"},

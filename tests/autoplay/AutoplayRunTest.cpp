@@ -13,11 +13,15 @@
 #include "GameContent.h"
 #include "HeadlessAutoplay.h"
 #include "board/GemSpawnerContainer.h"
+#include "board/InteractiveCollider.h"
 #include "boot/StoredKeys.h"
 #include "platform/core/SceneObject.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/store/Store.h"
 #include "play/GameManager.h"
 #include "ui/ProgressGroupManager.h"
+#include "ui/UIManager.h"
 
 namespace {
 
@@ -27,8 +31,8 @@ struct LaunchResult {
     std::vector<launcher::AutoplayLevel> levels;
     int gemsShownOnGemLevel = -1;
     std::string failure;
-    /// Plays of a few clips of the sound manager, by clip.
-    std::size_t music = 0, folds = 0, wins = 0, pickups = 0;
+    /// Plays of a few clips of the sound manager, by clip (gems: the gem pickup sound).
+    std::size_t music = 0, folds = 0, wins = 0, pickups = 0, gems = 0;
 };
 
 /// One launch of the game that autoplays `levels` levels, then leaves (a save point).
@@ -54,6 +58,7 @@ LaunchResult launch(const std::filesystem::path& folder, std::uint32_t seed, int
     result.folds = rt.audioLog().plays(bank.tapSoundFoldClothes->name()).size();
     result.wins = rt.audioLog().plays(bank.winSound->name()).size();
     result.pickups = rt.audioLog().plays(bank.pickupIron->name()).size();
+    result.gems = rt.audioLog().plays(bank.coinSound->name()).size();
     rt.engine().applicationPause(true);
     return result;
 }
@@ -107,10 +112,13 @@ TEST(Autoplay, PlaysLevelsEndToEndAndTheStoreKeepsTheRun) {
     EXPECT_LT(share, 99.9f - 4 * 0.1f + 1e-3f);
     EXPECT_GT(share, 99.9f - 4 * 1.9f - 1e-3f);
     // Coins come from the folding taps: 5 a tap, every tap but each garment's throw; a garment
-    // after the first of its level takes one more (paid) tap to show. Gems need the iron's
-    // contacts to be collected, which the game does not have yet.
+    // after the first of its level takes one more (paid) tap to show. Each gem the iron passes
+    // over on level 5 adds one.
+    EXPECT_GT(second.gems, 0u) << "the autoplay visits the gems it sees";
+    EXPECT_LE(second.gems, 18u);
     const int expected =
-        5 * (foldClips(0) + foldClips(3) + foldClips(5) + (foldClips(16) + 1) + (foldClips(9) + 1) + foldClips(19));
+        5 * (foldClips(0) + foldClips(3) + foldClips(5) + (foldClips(16) + 1) + (foldClips(9) + 1) + foldClips(19)) +
+        static_cast<int>(second.gems);
     EXPECT_EQ(store.getInt(game::keys::coins, 0), expected);
     EXPECT_EQ(second.levels[1].coins, expected);
 }
@@ -189,6 +197,101 @@ TEST(Autoplay, KeepsTheNewestLevelsOfALongRunAndCountsThemAll) {
     EXPECT_LE(kept.size(), 4u);
     EXPECT_EQ(kept.back().level, 7);
     for (std::size_t i = 1; i < kept.size(); ++i) EXPECT_EQ(kept[i].level, kept[i - 1].level + 1);
+}
+
+} // namespace
+
+namespace {
+
+/// What one autoplay run from `level` saw of its game overs.
+struct StakesRun {
+    std::vector<launcher::AutoplayLevel> levels;
+    std::vector<int> gameOvers;
+    std::string failure, printed;
+    // The first game over, as the frames showed it.
+    double contactAt = -1.0, screenAt = -1.0, reloadAt = -1.0;
+    bool deadLook = false;
+    int coinsAtContact = -1, coinsAfterReload = -1;
+    bool partThrown = false;
+};
+
+StakesRun playFrom(int level, int levels, bool reckless, std::uint32_t seed) {
+    StakesRun run;
+    const auto folder = testsupport::freshFolder("autoplay-stakes");
+    platform::HeadlessRuntime rt{settingsIn(folder, seed)};
+    rt.engine().store().setInt(game::keys::currentLevel, level);
+    content::registerGameScenes(rt.engine(), sharedAssets());
+    launcher::AutoplayDriver::Settings settings;
+    settings.reckless = reckless;
+    launcher::AutoplayDriver driver(rt.engine(), launcher::AutoplayPointer::headless(rt), levels, settings);
+    std::ostringstream out;
+    driver.onGameOver = [&](int l) {
+        run.gameOvers.push_back(l);
+        launcher::printAutoplayGameOver(out, l);
+    };
+    int loadsAtContact = -1;
+    game::GameManager* dead = nullptr;
+    while (!driver.finished()) {
+        driver.beforeFrame();
+        rt.step();
+        const double now = rt.engine().time().timeAsDouble();
+        game::GameManager* gm = game::GameManager::instance(rt.engine());
+        if (!gm) continue;
+        if (run.contactAt < 0.0 && gm->isGameOver) {
+            dead = gm;
+            run.contactAt = now;
+            run.deadLook = gm->ironMesh->sharedMaterial() == gm->deadMatl;
+            run.coinsAtContact = rt.engine().store().getInt(game::keys::coins, 0);
+            loadsAtContact = rt.engine().scenes().loadsCompleted();
+        }
+        if (dead && dead == gm && run.screenAt < 0.0 && gm->myUI->gameOverUI->activeInHierarchy()) run.screenAt = now;
+        if (dead == gm && !run.partThrown)
+            for (const game::InteractiveCollider* c :
+                 rt.engine().scene().findComponents<game::InteractiveCollider>(false))
+                for (const platform::SceneObject* part : c->objectsToInteract)
+                    if (const auto* body = part->getComponent<platform::RigidBody>())
+                        run.partThrown = run.partThrown || (!body->isKinematic && glm::length(body->velocity()) > 0.5f);
+        if (loadsAtContact >= 0 && run.reloadAt < 0.0 && rt.engine().scenes().loadsCompleted() != loadsAtContact) {
+            run.reloadAt = now;
+            run.coinsAfterReload = rt.engine().store().getInt(game::keys::coins, 0);
+        }
+    }
+    run.levels = driver.completedLevels();
+    run.failure = driver.failure();
+    run.printed = out.str();
+    return run;
+}
+
+// A careful player gets past moving obstacles (a rolling pin, a spinning bar, closing blocks)
+// by steering round them and lifting the iron to let them pass: no game over at all.
+TEST(Autoplay, CarefulPlayGetsPastMovingObstaclesWithoutAGameOver) {
+    const StakesRun run = playFrom(2, 3, false, 3);
+    ASSERT_EQ(run.failure, "");
+    ASSERT_EQ(run.levels.size(), 3u);
+    EXPECT_EQ(run.levels[0].level, 2);
+    EXPECT_EQ(run.levels[2].level, 4);
+    EXPECT_EQ(run.gameOvers, std::vector<int>{}) << run.printed;
+}
+
+// The reckless first attempt runs the whole game-over path: the dead look at once, the screen
+// 1.5 s later, the same level loaded again 4 s after the contact with the coins kept, the
+// bricks thrown off the blocks; then the retry completes. A level without an obstacle (5) is
+// played through at once.
+TEST(Autoplay, RecklessPlayEndsEachObstacleLevelOnceThenCompletesIt) {
+    const StakesRun run = playFrom(4, 3, true, 3);
+    ASSERT_EQ(run.failure, "");
+    ASSERT_EQ(run.levels.size(), 3u);
+    EXPECT_EQ(run.levels[0].level, 4);
+    EXPECT_EQ(run.levels[1].level, 5);
+    EXPECT_EQ(run.levels[2].level, 6);
+    EXPECT_EQ(run.gameOvers, (std::vector<int>{4, 6}));
+    EXPECT_EQ(run.printed, "autoplay: game over on level 4, retrying\nautoplay: game over on level 6, retrying\n");
+
+    EXPECT_TRUE(run.deadLook);
+    EXPECT_NEAR(run.screenAt - run.contactAt, 1.5, 0.05);
+    EXPECT_NEAR(run.reloadAt - run.contactAt, 4.0, 0.05);
+    EXPECT_EQ(run.coinsAfterReload, run.coinsAtContact);
+    EXPECT_TRUE(run.partThrown) << "level 4's blocks carry bricks that fly off";
 }
 
 } // namespace

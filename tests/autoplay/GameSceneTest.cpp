@@ -7,11 +7,25 @@
 #include <string>
 
 #include "GameContent.h"
+#include "board/GemSpawnerContainer.h"
+#include "board/InteractiveCollider.h"
+#include "board/ObstacleManager.h"
+#include "board/ObstacleObject.h"
+#include "board/PlayerCharacter.h"
 #include "boot/StoredKeys.h"
 #include "boot/loader.h"
+#include "content/ContentChecks.h"
+#include "content/MainSceneBuilder.h"
+#include "content/MainSceneRefs.h"
 #include "platform/core/Log.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/render/Camera.h"
+#include "platform/render/MeshExploder.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/services/Adverts.h"
+#include "platform/services/Services.h"
+#include "platform/store/Store.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
 #include "play/Clothes.h"
@@ -177,6 +191,120 @@ TEST(GameScene, AGameOverReloadsTheSameLevelFourSecondsAfterTheContactWithTheCoi
     EXPECT_EQ(rt.engine().store().getInt(game::keys::coins, 0), 12);
     platform::Log log;
     EXPECT_EQ(platform::Store(folder, log).getInt(game::keys::coins, 0), 12) << "saved at the game over";
+}
+
+} // namespace
+
+namespace {
+
+// The free-coins button on the game-over screen asks for the rewarded advert; the advert
+// service's reward event reaches the boot component, which pays 50 coins into the store (here
+// to the reloaded level's GameManager, since the advert outlasts the reload).
+TEST(GameScene, TheFreeCoinsButtonPaysFiftyCoinsThroughTheRewardedAdvert) {
+    platform::HeadlessRuntime rt{settingsIn(testsupport::freshFolder("scene-free-coins"), 3)};
+    content::registerGameScenes(rt.engine(), sharedAssets());
+    ASSERT_TRUE(bootIntoMain(rt));
+    rt.press({270.f, 600.f});
+    rt.step(3);
+    rt.release();
+    game::GameManager* gm = game::GameManager::instance(rt.engine());
+    ASSERT_TRUE(gm && gm->isGameStarted);
+    gm->addPointsToScore(7);
+    gm->GameOver();
+    rt.runFor(1.6f);
+    ASSERT_TRUE(gm->myUI->gameOverUI->activeInHierarchy());
+    platform::Adverts& adverts = rt.engine().services().adverts();
+    // The interstitial of the game over has closed by now; the boot scene loaded a rewarded one.
+    rt.runUntil([&] { return !adverts.isShowing(); }, 2.f);
+    ASSERT_TRUE(adverts.isRewardedReady());
+    const int shown = adverts.rewardedShownCount();
+    rt.tap(buttonCentre(rt.engine().scene(), "FreeCoinsButton"));
+    EXPECT_EQ(adverts.rewardedShownCount(), shown + 1);
+    rt.runFor(6.f);
+    EXPECT_EQ(rt.engine().store().getInt(game::keys::coins, 0), 7 + 50);
+    ASSERT_NE(game::GameManager::instance(rt.engine()), nullptr);
+    EXPECT_FALSE(game::GameManager::instance(rt.engine())->isGameOver) << "the level was loaded again meanwhile";
+}
+
+// Contacts the content must carry (the iron's body and sole, deadly parts, gem triggers, loose
+// pieces with bodies, the breakable ground, the free-coins button) are each named in one line.
+TEST(GameScene, NamesMissingContactsInOneLineEach) {
+    platform::HeadlessRuntime rt{settingsIn(testsupport::freshFolder("scene-contacts"), 3)};
+    platform::ScopedLogCapture log(rt.engine().log());
+    platform::Scene& scene = rt.engine().scene();
+    content::MainSceneRefs refs;
+    {
+        platform::Scene::Build build(scene);
+        refs = content::MainSceneBuilder(scene, *sharedAssets()).build();
+    }
+    ASSERT_EQ(content::findContentProblems(refs), std::vector<std::string>{}) << problemLines(log);
+
+    game::GameManager& gm = *refs.gameManager;
+    gm.myChar->object().getComponent<platform::RigidBody>()->isKinematic = false;
+    for (platform::Collider* c : gm.colliderContainer->getComponentsInChildren<platform::Collider>(true))
+        c->isTrigger = false;
+    refs.gems->gemObjects[2]->getComponent<platform::Collider>()->isTrigger = false;
+    game::ObstacleObject* rolling = refs.obstacles->myLevelBasedObstacles[0];
+    rolling->targetToMove->object().setTag("Untagged");
+    game::InteractiveCollider* loose = scene.findComponents<game::InteractiveCollider>(true).front();
+    platform::SceneObject& bare = scene.createObject("BarePiece", &loose->transform());
+    loose->objectsToInteract.push_back(&bare);
+    loose->interactPS.push_back(nullptr);
+    gm.groundMeshExploders.push_back(nullptr);
+    refs.freeCoinsButton = nullptr;
+
+    const std::vector<std::string> lines = content::findContentProblems(refs);
+    const char* expected[] = {"the iron's RigidBody is not kinematic",
+                              "colliderContainer holds no trigger collider",
+                              "has no trigger collider for the iron to pick it up",
+                              "is not tagged \"KillPlayer\"",
+                              "loose piece BarePiece",
+                              "GameManager.groundMeshExploders[2] is not set",
+                              "the game-over screen has no free-coins button"};
+    std::string all;
+    for (const std::string& l : lines) all += l + "\n";
+    for (const char* want : expected) {
+        const auto n = std::count_if(lines.begin(), lines.end(),
+                                     [&](const std::string& l) { return l.find(want) != std::string::npos; });
+        EXPECT_GE(n, 1) << want << "\n" << all;
+    }
+    // The bare piece lacks both its body and its collider: a line for each, no more.
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& l) { return l.find("BarePiece") != std::string::npos; }),
+              2)
+        << all;
+}
+
+} // namespace
+
+namespace {
+
+// Breaking the ground: the board and its stand take the dead floor look, their renderers go,
+// and their fragments fall as bodies past where the board was and come to rest on the floor.
+TEST(GameScene, TheBrokenBoardFallsToPiecesOntoTheFloor) {
+    platform::HeadlessRuntime rt{settingsIn(testsupport::freshFolder("scene-ground"), 3)};
+    content::registerGameScenes(rt.engine(), sharedAssets());
+    ASSERT_TRUE(bootIntoMain(rt));
+    game::GameManager* gm = game::GameManager::instance(rt.engine());
+    ASSERT_NE(gm, nullptr);
+    ASSERT_EQ(gm->groundMeshExploders.size(), 2u);
+    gm->killGroundPlaneMesh();
+    for (platform::MeshExploder* e : gm->groundMeshExploders) {
+        auto* drawn = e->object().getComponent<platform::MeshRenderer>();
+        EXPECT_FALSE(drawn->enabled());
+        EXPECT_EQ(drawn->sharedMaterial(), gm->deadMatlFloor);
+        EXPECT_TRUE(e->isExploding());
+        for (const platform::Collider* c : e->object().getComponents<platform::Collider>()) EXPECT_FALSE(c->inWorld());
+    }
+    rt.runFor(4.f);
+    const float floorTop = rt.engine().scene().find("Floor")->transform().position().y;
+    for (platform::MeshExploder* e : gm->groundMeshExploders) {
+        ASSERT_FALSE(e->fragments().empty());
+        int resting = 0;
+        for (const platform::MeshFragment& f : e->fragments())
+            resting += (f.position.y > floorTop - 0.05f && f.position.y < floorTop + 1.f) ? 1 : 0;
+        EXPECT_GT(resting, static_cast<int>(e->fragments().size()) * 3 / 4) << e->object().name();
+    }
 }
 
 } // namespace

@@ -13,6 +13,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/RigidBody.h"
 #include "platform/render/ParticleSystem.h"
 #include "support/TestSupport.h"
 
@@ -168,6 +170,73 @@ TEST(InteractiveCollider, PlaysDetachesAndHidesOnlyWhenInteractionIsOn) {
         EXPECT_EQ(effect->isPlaying(), c.interact);
         const bool detached = c.interact && !c.keepEffectsAttached;
         EXPECT_EQ(effect->transform().parent() == holder, detached);
+    }
+}
+
+// The throw: each part's body turns dynamic under gravity, takes the drawn impulse and angular
+// impulse in world axes, and comes down to rest on the floor below.
+TEST(InteractiveCollider, ThrowsEachPartAndTheyComeToRestOnTheFloor) {
+    struct Case {
+        float forceMin, forceMax, torqueMin, torqueMax;
+        bool spins;
+    };
+    for (const Case c : {Case{3.f, 3.f, 0.f, 0.f, false}, Case{1.f, 4.f, 0.5f, 1.f, true}}) {
+        SCOPED_TRACE(testing::Message() << c.forceMin << ".." << c.forceMax << " torque " << c.torqueMax);
+        platform::HeadlessRuntime rt{testsupport::quietSettings(9), 0.02f};
+        auto& scene = rt.engine().scene();
+        game::InteractiveCollider* collider;
+        std::vector<platform::RigidBody*> bodies;
+        platform::SceneObject* bare;
+        {
+            platform::Scene::Build build(scene);
+            auto& floor = scene.createObject("floor");
+            floor.addComponent<platform::BoxCollider>().size = Vec3(60.f, 1.f, 60.f);
+            floor.transform().setPosition(Vec3(0.f, -0.5f, 0.f));
+            auto& deadly = scene.createObject("deadly");
+            deadly.transform().setPosition(Vec3(0.f, 1.f, 0.f));
+            collider = &deadly.addComponent<game::InteractiveCollider>();
+            for (int i = 0; i < 2; ++i) {
+                auto& part = scene.createObject("bead" + std::to_string(i), &deadly.transform());
+                part.transform().setLocalPosition(Vec3(1.5f * static_cast<float>(i), 0.f, 0.f));
+                part.addComponent<platform::BoxCollider>().size = Vec3(0.5f);
+                auto& body = part.addComponent<platform::RigidBody>();
+                body.isKinematic = true;
+                body.useGravity = false;
+                bodies.push_back(&body);
+                collider->objectsToInteract.push_back(&part);
+            }
+            // A part without a body is passed over; the others still fly.
+            bare = &scene.createObject("loose", &deadly.transform());
+            collider->objectsToInteract.insert(collider->objectsToInteract.begin() + 1, bare);
+            collider->shouldPhysicsIteract = true;
+            collider->physicsForceMin = c.forceMin;
+            collider->physicsForceMax = c.forceMax;
+            collider->torqueForceMin = c.torqueMin;
+            collider->torqueForceMax = c.torqueMax;
+        }
+        rt.step(3);
+        ASSERT_TRUE(bodies[0]->inWorld());
+        EXPECT_NEAR(bodies[0]->transform().position().y, 1.f, 1e-4f) << "held while kinematic";
+
+        collider->doInteraction();
+        for (platform::RigidBody* body : bodies) {
+            EXPECT_FALSE(body->isKinematic);
+            EXPECT_TRUE(body->useGravity);
+            const Vec3 v = body->velocity(); // mass 1: the impulse is the velocity
+            for (int axis = 0; axis < 3; ++axis) {
+                EXPECT_GE(v[axis], c.forceMin - 1e-3f);
+                EXPECT_LE(v[axis], c.forceMax + 1e-3f);
+            }
+            EXPECT_EQ(glm::length(body->angularVelocity()) > 1e-4f, c.spins);
+        }
+        EXPECT_EQ(bare->transform().localPosition(), Vec3(0.f));
+
+        rt.step(600); // twelve seconds: up, down, a bounce or two, then still
+        for (platform::RigidBody* body : bodies) {
+            const Vec3 at = body->transform().position();
+            EXPECT_NEAR(at.y, 0.25f, 0.03f) << "resting on the floor";
+            EXPECT_LT(glm::length(body->velocity()), 0.05f);
+        }
     }
 }
 

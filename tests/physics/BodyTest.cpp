@@ -243,6 +243,23 @@ TEST(Bodies, ContentTheWorldCannotTakeGetsOneLineNamingItAndIsLeftOut) {
     w.steps(1);
     EXPECT_TRUE(box.inWorld());
     EXPECT_EQ(log.count("crate"), 2) << "one line for each fault";
+
+    // A body whose only collider is switched off for now is not at fault: it waits without a
+    // line and comes in with its collider.
+    World held;
+    ScopedLogCapture quiet(held.rt.engine().log());
+    SceneObject& iron = held.object("iron", {0.f, 3.f, 0.f});
+    RigidBody& body = held.body(iron, true);
+    SceneObject& sole = held.object("sole", {0.f, 3.f, 0.f}, &iron.transform());
+    held.box(sole, Vec3(1.f)).isTrigger = true;
+    sole.setActive(false);
+    held.steps(5);
+    EXPECT_FALSE(body.inWorld());
+    EXPECT_EQ(quiet.count("iron"), 0);
+    sole.setActive(true);
+    held.steps(1);
+    EXPECT_TRUE(body.inWorld());
+    EXPECT_EQ(quiet.count("iron"), 0);
 }
 
 TEST(Bodies, MeshCollidersTakeTheRenderersMeshAsHullOrTriangles) {

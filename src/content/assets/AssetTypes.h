@@ -177,6 +177,17 @@ struct IronModel {
 /// Motion kinds of an obstacle (ObstacleObject's flags).
 enum class ObstacleMotion : std::uint8_t { UpDownLine, StaticRandRange, LeftRight, RotateDegrees, Squash, Path };
 
+/// A loose piece sitting on an obstacle (`InteractiveCollider.objectsToInteract`): held in
+/// place until the iron touches the obstacle, then thrown. Offset from the obstacle's moving
+/// object.
+struct LoosePart {
+    std::shared_ptr<platform::Mesh> mesh;
+    std::shared_ptr<platform::Material> material;
+    platform::Vec3 offset{0.f};
+    /// The piece's box, centred on its offset (mesh origin at its centre).
+    platform::Vec3 size{0.2f};
+};
+
 /// The look and suggested motion of one obstacle. Positions are world positions over the
 /// board; markers only carry the coordinates their motion reads (x of min/max X, z of min/max Z).
 struct ObstacleLook {
@@ -192,6 +203,9 @@ struct ObstacleLook {
     platform::Vec3 maxMarker{0.f};
     platform::Vec3 targetRotation{0.f};
     std::vector<platform::Vec3> path;
+    /// Pieces knocked loose by the iron, on the moving object and on the alternate one.
+    std::vector<LoosePart> looseParts;
+    std::vector<LoosePart> alternateLooseParts;
     float durationTime = 3.f;
     platform::Ease ease = platform::Ease::InOutSine;
     platform::LoopType loop = platform::LoopType::Yoyo;

@@ -295,13 +295,42 @@ std::shared_ptr<platform::Mesh> spinBar(float length) {
     return b.build("SpinBar");
 }
 
-std::shared_ptr<platform::Mesh> block(Vec3 size, Color c, const char* name) {
+std::shared_ptr<platform::Mesh> block(Vec3 size, Color c, const char* name, bool capped = true) {
     MeshBuilder b;
     b.setColor(c);
     b.box({0, size.y * 0.5f, 0}, size);
-    b.setColor(white);
-    b.box({0, size.y + 0.03f, 0}, {size.x * 0.7f, 0.06f, size.z * 0.7f});
+    if (capped) {
+        b.setColor(white);
+        b.box({0, size.y + 0.03f, 0}, {size.x * 0.7f, 0.06f, size.z * 0.7f});
+    }
     return b.build(name);
+}
+
+/// A small toy brick with two studs, its origin at its centre.
+std::shared_ptr<platform::Mesh> toyBrick(Vec3 size, Color c, const char* name) {
+    MeshBuilder b;
+    b.setColor(c);
+    b.box({0, 0, 0}, size);
+    for (float x : {-size.x * 0.25f, size.x * 0.25f})
+        b.cylinder({x, size.y * 0.5f, 0}, size.z * 0.2f, size.z * 0.2f, size.y * 0.35f, 10);
+    return b.build(name);
+}
+
+/// Four bricks stacked on a block's top, two by two, the upper pair turned across.
+std::vector<LoosePart> brickStack(float top, const char* name, const std::shared_ptr<Material>& look) {
+    const Vec3 brickSize{0.5f, 0.22f, 0.26f};
+    const Color shades[4] = {Color::hex(0xFFD23F), Color::hex(0x3D7BFF), Color::hex(0x2ED573), Color::hex(0xFF6FB5)};
+    std::vector<LoosePart> parts;
+    for (int i = 0; i < 4; ++i) {
+        LoosePart part;
+        part.mesh = toyBrick(brickSize, shades[i], name);
+        part.material = look;
+        part.size = brickSize + Vec3(0.f, brickSize.y * 0.35f, 0.f);
+        const float side = (i % 2 == 0) ? -0.16f : 0.16f;
+        part.offset = {0.f, top + brickSize.y * (0.5f + static_cast<float>(i / 2)), side};
+        parts.push_back(part);
+    }
+    return parts;
 }
 
 std::shared_ptr<platform::Mesh> soap() {
@@ -421,7 +450,7 @@ std::shared_ptr<platform::Mesh> fan() {
     b.setColor(white);
     for (int i = 0; i < 3; ++i) {
         b.setTransform(trs({0, 0.3f, 0}, {0.f, 120.f * static_cast<float>(i), 0.f}));
-        b.box({0.7f, 0, 0}, {1.3f, 0.08f, 0.45f});
+        b.box({0.55f, 0, 0}, {1.f, 0.08f, 0.4f});
     }
     b.resetTransform();
     b.setColor(Color::hex(0xFFD23F));
@@ -457,9 +486,15 @@ void makeObstacles(AssetLibrary& lib) {
         L.push_back(o);
     }
     {
-        auto o =
-            look("Squash Blocks", {M::Squash}, block({1.2f, 0.7f, 1.2f}, white, "SquashLeft"), bad, {-2.4f, 0.f, 0.6f});
-        o.alternateMesh = block({1.2f, 0.7f, 1.2f}, white, "SquashRight");
+        // Each block carries a stack of toy bricks that scatter when the iron bumps it.
+        auto o = look("Squash Blocks", {M::Squash}, block({1.2f, 0.7f, 1.2f}, white, "SquashLeft", false), bad,
+                      {-2.4f, 0.f, 0.6f});
+        o.alternateMesh = block({1.2f, 0.7f, 1.2f}, white, "SquashRight", false);
+        // Bricks in their own colours: a plain white material lets the vertex colours show.
+        auto bricks = std::make_shared<Material>("ToyBricks", RenderMode::Opaque);
+        bricks->setColor(white);
+        o.looseParts = brickStack(0.7f, "SquashBrick", bricks);
+        o.alternateLooseParts = brickStack(0.7f, "SquashBrick", bricks);
         o.alternateStart = {2.4f, 0.f, 0.6f};
         o.maxMarker = {-0.65f, 0.f, 0.f};
         o.minMarker = {0.65f, 0.f, 0.f};
@@ -541,9 +576,10 @@ void makeObstacles(AssetLibrary& lib) {
         G.push_back(o);
     }
     {
-        auto o = look("Fan", {M::RotateDegrees}, fan(), bad, {0.f, 0.f, 0.f});
+        // Off to one side of the garment: a fan in the middle would leave the middle unironable.
+        auto o = look("Fan", {M::RotateDegrees}, fan(), bad, {-1.3f, 0.f, 1.5f});
         o.targetRotation = {0.f, 120.f, 0.f};
-        o.durationTime = 1.4f;
+        o.durationTime = 2.f;
         o.ease = Ease::Linear;
         o.loop = LoopType::Incremental;
         G.push_back(o);
@@ -557,9 +593,13 @@ void makeObstacles(AssetLibrary& lib) {
         G.push_back(o);
     }
     {
-        auto o = look("Squeeze Blocks", {M::Squash}, block({1.f, 0.6f, 1.6f}, white, "SqueezeLeft"), bad,
+        auto o = look("Squeeze Blocks", {M::Squash}, block({1.f, 0.6f, 1.6f}, white, "SqueezeLeft", false), bad,
                       {-2.4f, 0.f, 1.6f});
-        o.alternateMesh = block({1.f, 0.6f, 1.6f}, white, "SqueezeRight");
+        o.alternateMesh = block({1.f, 0.6f, 1.6f}, white, "SqueezeRight", false);
+        auto bricks = std::make_shared<Material>("ToyBricks", RenderMode::Opaque);
+        bricks->setColor(white);
+        o.looseParts = brickStack(0.6f, "SqueezeBrick", bricks);
+        o.alternateLooseParts = brickStack(0.6f, "SqueezeBrick", bricks);
         o.alternateStart = {2.4f, 0.f, 1.6f};
         o.maxMarker = {-0.55f, 0.f, 0.f};
         o.minMarker = {0.55f, 0.f, 0.f};

@@ -198,8 +198,9 @@ void buildThemes(AssetLibrary& lib) {
     m.badBallShatter = material("badBallShatter", RenderMode::Opaque, t0.badBall);
     m.badHitMatl = material("badHitMatl", RenderMode::Unlit, t0.badHit);
     m.hitPSMatl = material("hitPSMatl", RenderMode::Transparent, Color::white().withAlpha(0.9f));
-    m.deadMatl = material("deadMatl", RenderMode::Opaque, Color::hex(0x6C6C7A));
-    m.deadMatlFloor = material("deadMatlFloor", RenderMode::Opaque, Color::hex(0x9A9AAE));
+    // Scorched: a burnt charcoal iron and an ashen board read as dead at a glance on any theme.
+    m.deadMatl = material("deadMatl", RenderMode::Opaque, Color::hex(0x2E2B2F));
+    m.deadMatlFloor = material("deadMatlFloor", RenderMode::Opaque, Color::hex(0x4F4A4E));
     m.ironMatl1 = material("ironMatl1", RenderMode::Opaque, lib.levels.ironColors.front());
     m.ironMatl2 = material("ironMatl2", RenderMode::Opaque, lib.levels.ironColors.front());
     m.ironMetal = material("ironMetal", RenderMode::Opaque, Color::hex(0xDDE3EA));

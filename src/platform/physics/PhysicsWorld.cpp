@@ -620,11 +620,13 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
             return;
         }
         if (rec.solids.empty() && rec.triggers.empty()) {
-            // Components of one object wake one after another: only the step judges.
-            if (fromStep)
-                reject(rec, "no collider");
-            else
+            // Components of one object wake one after another: only the step judges. A body
+            // whose colliders are only switched off for now (an iron's contacts while it is
+            // lifted) waits quietly for one to come back.
+            if (!fromStep)
                 rec.dirty = true;
+            else if (b.object().getComponentsInChildren<Collider>(true).empty())
+                reject(rec, "no collider");
             return;
         }
         if (!rec.kinematic && !(std::isfinite(rec.mass) && rec.mass > 0.f)) {
