@@ -16,6 +16,7 @@
 #include "content/GameUiBuilder.h"
 #include "content/SceneKit.h"
 #include "content/SceneLayout.h"
+#include "content/SceneryBuilder.h"
 #include "content/assets/AssetLibrary.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
@@ -98,6 +99,7 @@ MainSceneRefs MainSceneBuilder::build() {
     buildPool();
     buildAudio();
     buildUi();
+    buildScenery(scene, assets, refs, refs.gameManager->myBGMeshCamera);
     for (const std::string& problem : findContentProblems(refs)) scene.engine().log().error("content: " + problem);
     return refs;
 }

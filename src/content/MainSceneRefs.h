@@ -15,6 +15,9 @@ class SceneObject;
 namespace game {
 class ClothesAnimationContainer;
 class ClothesController;
+class CustomizationManager;
+class ObjectParalax;
+class SettingsContainer;
 class GameManager;
 class GemSpawnerContainer;
 class ObstacleManager;
@@ -41,6 +44,14 @@ struct MainSceneRefs {
     platform::SceneObject* touchArea = nullptr;
     /// The level-complete screen's play button.
     platform::SceneObject* playButton = nullptr;
+    /// The title's menu buttons.
+    platform::SceneObject* settingsButton = nullptr;
+    platform::SceneObject* storeButton = nullptr;
+    /// The store's logic and the settings pop-up.
+    game::CustomizationManager* store = nullptr;
+    game::SettingsContainer* settings = nullptr;
+    /// The backdrop's scrolling columns.
+    std::vector<game::ObjectParalax*> scenery;
     /// The number of items in store tab 0 (the iron models the assets offer).
     int ironStoreItems = 0;
     /// The level group this load uses (the stored level's).
