@@ -10,6 +10,11 @@
 // leave the screen), taps through the folding, and presses the play button by its place on
 // screen, until `levels` levels have completed or one of them overran its time limit. While
 // an advert is on screen it lifts the finger and waits, since the advert takes every press.
+// With `shop` it also spends coins, the way a player would at a level's title: whenever the
+// balance covers the price of the tab whose turn it is (tabs take turns, sold-out ones drop
+// out), it presses the store button, switches to that tab, presses its buy button, taps the
+// item it bought, and closes the store, all by pressing what is on screen. With `visitSettings`
+// it opens the settings pop-up at the first title and closes it again, switching nothing.
 // Frame length and backend are the caller's: a headless run or a windowed front end both
 // work, since the pointer goes through `AutoplayPointer`. Main thread only.
 
@@ -23,6 +28,7 @@
 
 namespace platform {
 class Engine;
+class Graphic;
 class HeadlessRuntime;
 class SceneObject;
 } // namespace platform
@@ -63,6 +69,18 @@ public:
         double levelTimeLimit = 600.0;
         /// Longest finger move of one frame, in pixels.
         float maxFingerStep = 7.f;
+        /// Spend coins in the store at a level's title whenever they cover a price.
+        bool shop = false;
+        /// Open and close the settings pop-up once, at the first title.
+        bool visitSettings = false;
+    };
+
+    /// What the shopping has done so far, in coins.
+    struct StoreAccount {
+        int startBalance = 0; ///< the balance when the driver began
+        int earned = 0;       ///< every rise of the balance seen
+        int spent = 0;        ///< every fall of the balance seen (purchases)
+        int purchases[3] = {0, 0, 0};
     };
 
     /// `levels`: how many levels to complete (1 or more).
@@ -79,6 +97,9 @@ public:
     const std::vector<AutoplayLevel>& completedLevels() const { return levels; }
     /// Called once per completed level, as it completes.
     std::function<void(const AutoplayLevel&)> onLevelCompleted;
+    /// Called after each purchase: the tab, the item bought and the balance left.
+    std::function<void(int tab, int item, int balance)> onPurchase;
+    const StoreAccount& account() const { return ledger; }
 
     /// What the driver is doing now, for failure lines and tests.
     std::string stage() const;
@@ -90,7 +111,7 @@ public:
     game::GameManager* gameManager();
 
 private:
-    enum class Stage { WaitForLevel, Ironing, Folding, LevelComplete, WaitForReload };
+    enum class Stage { WaitForLevel, Ironing, Folding, LevelComplete, WaitForReload, Shopping, Settings };
 
     double now() const;
     void startLevel(game::GameManager& gm);
@@ -98,6 +119,16 @@ private:
     void fold(game::GameManager& gm);
     void pressPlay(game::GameManager& gm);
     void completeLevel(game::GameManager& gm);
+    /// At a level's title: the tab to buy in now, if the balance covers its price.
+    std::optional<int> tabToBuy() const;
+    void shop(game::GameManager& gm);
+    void visitSettingsPanel(game::GameManager& gm);
+    /// Tracks the coin balance: rises are earnings, falls are spending.
+    void watchCoins();
+    /// Taps the graphic where it is on screen when it is what a press there would reach; false
+    /// while it is not (hidden, covered, or still sliding in).
+    bool tapOn(const platform::Graphic* face);
+    void beginStep(int step);
     void fail(const std::string& why);
 
     // Finger helpers: each issues at most one command per frame.
@@ -149,6 +180,17 @@ private:
     // Folding and the play button.
     int tapPhase = 0;
     double nextTapAt = 0.0;
+
+    // Shopping and the settings visit.
+    StoreAccount ledger;
+    int lastCoins = 0;
+    bool coinsSeen = false;
+    int shopTurn = 0;
+    int shopTab = -1;
+    int shopStep = 0;
+    double stepStart = 0.0;
+    int coinsBeforeBuy = 0;
+    bool settingsVisited = false;
 };
 
 } // namespace launcher

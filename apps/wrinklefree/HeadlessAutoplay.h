@@ -1,6 +1,7 @@
 #pragma once
 // HeadlessAutoplay: runs an AutoplayDriver on a HeadlessRuntime whose engine already has the
-// game scenes registered, prints one line per completed level and a closing line, and says
+// game scenes registered, prints one line per completed level (and per purchase, and the coins
+// earned and spent, when it shops) and a closing line, and says
 // how the process should exit. Main thread only.
 
 #include <iosfwd>
@@ -15,6 +16,11 @@ namespace launcher {
 
 /// One line for a completed level: number, garments, coins, run score, simulated seconds.
 void printAutoplayLevel(std::ostream& out, const AutoplayLevel& level);
+
+/// One line for a purchase the autoplay made: the tab, the item bought, the balance left.
+void printAutoplayPurchase(std::ostream& out, int tab, int item, int balance);
+/// The shopping's closing line: start balance, coins earned and spent, items per tab, balance.
+void printAutoplayAccount(std::ostream& out, const AutoplayDriver::StoreAccount& account);
 
 /// Plays `levels` levels. Lines go to `out`; a level that overran its time limit is reported
 /// on `err`. Returns 0 when every level completed, 1 otherwise.

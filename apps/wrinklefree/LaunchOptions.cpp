@@ -23,6 +23,8 @@ std::string launchUsage() {
     return "usage: wrinklefree [options]\n"
            "  --headless          run without a window (virtual clock, no sound card)\n"
            "  --autoplay          play by itself through pointer input (with --headless)\n"
+           "  --autoplay-shop     the autoplay spends its coins in the store, by pressing its buttons\n"
+           "  --autoplay-settings the autoplay opens the settings once and closes them again\n"
            "  --levels N          levels the autoplay plays (default 1)\n"
            "  --seed S            fix every random draw of the engine\n"
            "  --frames N          frames to run when not autoplaying (headless), or to draw before\n"
@@ -54,6 +56,10 @@ ParseResult parseLaunchOptions(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--autoplay-shop") {
+            o.autoplayShop = true;
+        } else if (a == "--autoplay-settings") {
+            o.autoplaySettings = true;
         } else if (a == "--print-store") {
             o.printStore = true;
         } else if (a == "--levels") {
@@ -112,6 +118,9 @@ ParseResult parseLaunchOptions(const std::vector<std::string>& args) {
         }
     }
     if (o.headless && !o.screenshot.empty()) result.error = "--screenshot draws the game, so it cannot be --headless";
+    if ((o.autoplayShop || o.autoplaySettings) && !o.autoplay)
+        result.error = std::string(o.autoplayShop ? "--autoplay-shop" : "--autoplay-settings") +
+                       " tells the autoplay what to do, so it needs --autoplay";
     return result;
 }
 

@@ -12,6 +12,8 @@ struct LaunchOptions {
     bool help = false;
     bool headless = false;
     bool autoplay = false;
+    bool autoplayShop = false;     // the autoplay spends its coins in the store
+    bool autoplaySettings = false; // the autoplay opens and closes the settings once
     bool printStore = false;
     int levels = 1;
     std::optional<std::uint32_t> seed;

@@ -35,6 +35,13 @@ platform::EngineSettings engineSettings(const launcher::LaunchOptions& o) {
     return settings;
 }
 
+launcher::AutoplayDriver::Settings autoplaySettings(const launcher::LaunchOptions& o) {
+    launcher::AutoplayDriver::Settings settings;
+    settings.shop = o.autoplayShop;
+    settings.visitSettings = o.autoplaySettings;
+    return settings;
+}
+
 int runHeadless(const launcher::LaunchOptions& o) {
     platform::HeadlessRuntime runtime(engineSettings(o));
     platform::Engine& engine = runtime.engine();
@@ -43,7 +50,7 @@ int runHeadless(const launcher::LaunchOptions& o) {
 
     int status = 0;
     if (o.autoplay) {
-        status = launcher::runHeadlessAutoplay(runtime, o.levels, std::cout, std::cerr);
+        status = launcher::runHeadlessAutoplay(runtime, o.levels, std::cout, std::cerr, autoplaySettings(o));
     } else {
         const int frames = o.frames > 0 ? o.frames : 60;
         runtime.step(frames);
@@ -63,8 +70,11 @@ std::optional<int> runWindowed(const launcher::LaunchOptions& o) {
         content::registerGameScenes(engine, content::buildAssetLibrary());
         if (!o.autoplay) return;
         driver = std::make_unique<launcher::AutoplayDriver>(engine, launcher::AutoplayPointer::engineInput(engine),
-                                                            o.levels);
+                                                            o.levels, autoplaySettings(o));
         driver->onLevelCompleted = [](const launcher::AutoplayLevel& l) { launcher::printAutoplayLevel(std::cout, l); };
+        driver->onPurchase = [](int tab, int item, int balance) {
+            launcher::printAutoplayPurchase(std::cout, tab, item, balance);
+        };
     };
     // Once its levels are done the autoplay lets go and the window is the player's.
     if (o.autoplay)

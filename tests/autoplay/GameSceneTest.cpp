@@ -111,9 +111,15 @@ TEST(GameScene, NamesBrokenContentWhereItIsBuilt) {
 
 namespace {
 
-/// The centre of a named button's face on screen.
-Vec2 buttonCentre(platform::Scene& scene, const char* name) {
-    platform::SceneObject* o = scene.find(name);
+/// The centre of a named button's face on screen (the first of that name under `within`).
+Vec2 buttonCentre(platform::Scene& scene, const char* name, const char* within = nullptr) {
+    platform::SceneObject* o = scene.find(within ? within : name);
+    if (o && within) {
+        platform::SceneObject* found = nullptr;
+        for (platform::Graphic* g : o->getComponentsInChildren<platform::Graphic>(true))
+            if (!found && g->object().name() == name) found = &g->object();
+        o = found;
+    }
     EXPECT_NE(o, nullptr) << name;
     return o ? o->getComponent<platform::Graphic>()->screenRect().center() : Vec2(-1.f);
 }
@@ -130,13 +136,20 @@ TEST(GameScene, MenuButtonsReachTheirHandlers) {
 
     rt.tap(buttonCentre(scene, "SettingsButton"));
     EXPECT_FALSE(ui->dragToMoveOBJ->activeSelf());
+    platform::SceneObject* settings = scene.find("SettingsPanel");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->activeSelf());
+    rt.runFor(0.8f);
+    rt.tap(buttonCentre(scene, "CloseButton", "SettingsPanel"));
+    EXPECT_FALSE(settings->activeSelf());
+    EXPECT_TRUE(ui->dragToMoveOBJ->activeSelf());
 
     const Vec3 home = ui->cameraOBJ->position();
     rt.tap(buttonCentre(scene, "StoreButton"));
     rt.runFor(1.2f);
     EXPECT_TRUE(ui->customizationContainer->activeSelf());
     EXPECT_LT(glm::length(ui->cameraOBJ->position() - ui->targetStorePosition->position()), 0.01f);
-    rt.tap(buttonCentre(scene, "CloseButton"));
+    rt.tap(buttonCentre(scene, "CloseButton", "StorePanel"));
     rt.runFor(1.2f);
     EXPECT_FALSE(ui->customizationContainer->activeSelf());
     EXPECT_LT(glm::length(ui->cameraOBJ->position() - home), 0.01f);
