@@ -588,7 +588,8 @@ void MainSceneBuilder::buildUi() {
     links.celebration = celebration;
     // The store shows the iron alone: the garments and the room props step aside.
     // Only this level's group: showing the others again would undo GameManager's choice.
-    links.hiddenInStore = {levelGroupObjects[static_cast<std::size_t>(refs.levelGroupIndex)], &garmentRoot->object()};
+    links.hiddenInStore = {levelGroupObjects[static_cast<std::size_t>(refs.levelGroupIndex)], &garmentRoot->object(),
+                           &logo->object()};
     GameUiBuilder(scene, assets, themeIndex).build(links, refs);
     refs.gameManager->myUI = refs.ui;
     refs.gameManager->myProgressGroup = refs.progressGroup;

@@ -15,8 +15,8 @@ namespace {
 
 // Where the columns stand: beyond the board's far corners, seen past its edges at the top of
 // the view. Pieces sink at about 0.4 units a second (half the speed at 60 frames a second).
-constexpr float kColumnX = 7.2f;
-constexpr float kColumnZ = 13.f;
+constexpr float kColumnX = 5.f;
+constexpr float kColumnZ = 17.f;
 constexpr float kBottom = -16.f;
 constexpr int kPieces = 8;
 constexpr float kSinkSpeed = -0.8f;

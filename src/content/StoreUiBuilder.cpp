@@ -133,24 +133,25 @@ void GameUiBuilder::buildStore(Transform* canvas, MainSceneRefs& refs) {
     auto& group = tabs.addComponent<platform::ToggleGroup>();
     std::array<platform::SceneObject*, 3> grids{};
     std::array<platform::Toggle*, 3> toggles{};
+    std::array<platform::Text*, 3> labels{};
     for (int t = 0; t < 3; ++t) {
         const float x = -320.f + 300.f * static_cast<float>(t);
         platform::Image& face = kit::image(scene, std::string("Tab_") + kTabs[t].name, &tabs.transform(), Vec2(x, 0.f),
                                            Vec2(280.f, 104.f), assets.sprites.button, kTabOff, true);
         face.preserveAspect = false;
-        kit::text(scene, "Label", &face.object().transform(), Vec2(0.f, 4.f), Vec2(260.f, 70.f), kTabs[t].name, 44.f,
-                  kInk, true);
         platform::Image& on = kit::image(scene, "On", &face.object().transform(), Vec2(0.f), Vec2(280.f, 104.f),
                                          assets.sprites.button, accent);
         on.preserveAspect = false;
-        kit::text(scene, "Label", &on.object().transform(), Vec2(0.f, 4.f), Vec2(260.f, 70.f), kTabs[t].name, 44.f,
-                  Color::white(), true);
+        // One label over both faces: white on the open tab's colour, ink on the others.
+        labels[static_cast<std::size_t>(t)] = &kit::text(scene, "Label", &face.object().transform(), Vec2(0.f, 4.f),
+                                                         Vec2(260.f, 70.f), kTabs[t].name, 44.f, kInk, true);
         auto& toggle = face.object().addComponent<platform::Toggle>();
         toggle.targetGraphic = &face;
         toggle.checkmark = &on;
         toggles[static_cast<std::size_t>(t)] = &toggle;
 
-        platform::SceneObject& grid = kit::object(scene, std::string("Grid_") + kTabs[t].name, p, Vec3(0.f, 36.f, 0.f));
+        platform::SceneObject& grid =
+            kit::object(scene, std::string("Grid_") + kTabs[t].name, p, Vec3(0.f, -70.f, 0.f));
         grid.addComponent<game::GridContainer>();
         auto& layout = grid.addComponent<ItemGridLayout>();
         layout.columns = 3;
@@ -183,8 +184,11 @@ void GameUiBuilder::buildStore(Transform* canvas, MainSceneRefs& refs) {
         buys[static_cast<std::size_t>(t)]->setActive(t == 0);
         platform::SceneObject* grid = grids[static_cast<std::size_t>(t)];
         const char* line = kTabs[static_cast<std::size_t>(t)].caption;
-        toggle.onValueChanged = [&store, &caption, grid, line, t](bool on) {
+        platform::Text* label = labels[static_cast<std::size_t>(t)];
+        label->color = t == 0 ? Color::white() : kInk;
+        toggle.onValueChanged = [&store, &caption, grid, label, line, t](bool on) {
             grid->setActive(on);
+            label->color = on ? Color::white() : kInk;
             if (on) caption.string = line;
             if (t == 0) store.onTabOneChanged(on);
             if (t == 1) store.onTabTwoChanged(on);
