@@ -39,6 +39,7 @@
 #include "play/ClothesController.h"
 #include "play/GameManager.h"
 #include "play/LevelContainer.h"
+#include "ui/SettingsContainer.h"
 
 namespace content {
 
@@ -79,6 +80,8 @@ MainSceneBuilder::MainSceneBuilder(platform::Scene& scene, const AssetLibrary& a
 
 MainSceneRefs MainSceneBuilder::build() {
     storedLevel = scene.engine().store().getInt(game::keys::currentLevel, game::keys::currentLevelAbsent);
+    // Before the music (which plays by itself) is made: a switched-off sound is never heard.
+    game::applyStoredSwitches(scene.engine());
     // The theme this load starts in gives the editor colours (GameManager applies its own).
     themeIndex = static_cast<std::size_t>(
         wrapIndex(scene.engine().store().getInt(game::keys::bgColors, game::keys::bgColorsAbsent),

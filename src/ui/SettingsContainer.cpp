@@ -31,6 +31,12 @@ void playClick() {
 
 } // namespace
 
+void applyStoredSwitches(platform::Engine& eng) {
+    const platform::Store& store = eng.store();
+    eng.services().haptics().setDisabled(!keys::switchIsOn(store.getInt(keys::haptics, keys::switchAbsent)));
+    eng.audio().setPaused(!keys::switchIsOn(store.getInt(keys::sound, keys::switchAbsent)));
+}
+
 void SettingsContainer::awake() {
     updateInterface();
     if (popupUI) initialPopupUIScale = popupUI->transform().localScale();
@@ -54,11 +60,10 @@ void SettingsContainer::onEnable() {
 void SettingsContainer::updateInterface() {
     platform::Engine& eng = engine();
     const platform::Store& store = eng.store();
+    applyStoredSwitches(eng);
     const bool haptics = keys::switchIsOn(store.getInt(keys::haptics, keys::switchAbsent));
     if (hapticsImage) hapticsImage->sprite = haptics ? hapticsOn : hapticsOff;
-    eng.services().haptics().setDisabled(!haptics);
     const bool sound = keys::switchIsOn(store.getInt(keys::sound, keys::switchAbsent));
-    eng.audio().setPaused(!sound);
     if (sfxBTN) sfxBTN->sprite = sound ? sfxOn : sfxOff;
 }
 

@@ -19,12 +19,18 @@
 #include "platform/core/Math.h"
 
 namespace platform {
+class Engine;
 class Image;
 class SceneObject;
 class Sprite;
 } // namespace platform
 
 namespace game {
+
+/// Applies the stored haptics and sound switches to the game-wide settings. The game scene's
+/// builder calls it before anything in the scene can make a sound, so music that starts by
+/// itself is never heard, not even for a frame, while sound is switched off.
+void applyStoredSwitches(platform::Engine& engine);
 
 class SettingsContainer : public platform::Component {
 public:
