@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Makes the README's pictures in docs/screenshots/: the title as it opens, then level 1 as the
-# launcher plays it by itself, all offscreen (no display needed) with a fixed seed and fresh
-# save data; each picture is the frame reached after its chosen number of 60 Hz frames.
+# launcher plays it by itself, the settings pop-up the autoplay opens, and the store as the
+# shopping autoplay buys an iron with the coins of 21 levels played headless first; all
+# offscreen (no display needed) with a fixed seed and fresh save data; each picture is the
+# frame reached after its chosen number of 60 Hz frames.
 #
 #   tools/screenshots.sh          builds the launcher (dev preset) if needed, then shoots
 set -euo pipefail
@@ -19,16 +21,24 @@ mkdir -p "$out"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
+# Save data with coins to spend: 21 levels played headless, shopping on the way; at the next
+# title the shopping autoplay buys its second iron.
+earned="$scratch/earned"
+"$launcher" --headless --autoplay --autoplay-shop --levels 21 --seed "$seed" --data-dir "$earned" >/dev/null
+
 # name, frame and who plays: the title before anyone touches it, then with the autoplay the
 # first garment half ironed, the closet while it folds, and the level-complete screen once
-# the advert has been closed.
-shots=(title:60:idle ironing:270:autoplay closet:645:autoplay level-complete:900:autoplay)
+# the advert has been closed; the settings pop-up as it shows; the store just after the buy.
+shots=(title:60:idle ironing:270:autoplay closet:645:autoplay level-complete:900:autoplay
+    settings:80:settings store:104:shop)
 for shot in "${shots[@]}"; do
     IFS=: read -r name frames player <<<"$shot"
     play=()
     [[ "$player" == autoplay ]] && play=(--autoplay)
+    [[ "$player" == settings ]] && play=(--autoplay --autoplay-settings)
+    [[ "$player" == shop ]] && play=(--autoplay --autoplay-shop)
     data="$scratch/$name"
-    mkdir "$data"
+    if [[ "$player" == shop ]]; then cp -r "$earned" "$data"; else mkdir "$data"; fi
     "$launcher" "${play[@]}" --seed "$seed" --data-dir "$data" --frames "$frames" \
         --screenshot "$out/$name.png" >/dev/null 2>"$scratch/$name.log" || {
         cat "$scratch/$name.log" >&2

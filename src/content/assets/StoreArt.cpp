@@ -247,20 +247,19 @@ std::shared_ptr<platform::Sprite> switchPicture(bool on, bool sound) {
     r.shape(disc({on ? 264.f : 184.f, 66.f}, 36.f), white);
     // The glyph: a speaker with waves, or a phone that shakes.
     Shape2D glyph;
+    const Color glyphColour = on ? ink : ink.withAlpha(0.55f);
     if (sound) {
         glyph.roundedBox({40, 66}, {12, 16}, 3.f);
         glyph.polygon({{44, 66}, {76, 98}, {76, 34}}, 2.f);
-        if (on) {
-            glyph.add(
-                Shape2D().circle({80, 66}, 26.f).circle({80, 66}, 18.f, Op::Subtract).halfPlane({88, 66}, {-1, 0}));
-        }
+        // The wave is a shape of its own: its cut would otherwise trim the speaker as well.
+        if (on)
+            r.shape(Shape2D().circle({80, 66}, 26.f).circle({80, 66}, 18.f, Op::Subtract).halfPlane({88, 66}, {-1, 0}),
+                    glyphColour);
     } else {
         glyph.roundedBox({56, 66}, {20, 34}, 7.f).roundedBox({56, 66}, {13, 24}, 3.f, Op::Subtract);
-        if (on) {
-            glyph.capsule({22, 48}, {22, 84}, 4.f).capsule({92, 48}, {92, 84}, 4.f);
-        }
+        if (on) glyph.capsule({22, 48}, {22, 84}, 4.f).capsule({92, 48}, {92, 84}, 4.f);
     }
-    r.shape(glyph, on ? ink : ink.withAlpha(0.55f));
+    r.shape(glyph, glyphColour);
     if (!on) r.shape(Shape2D().capsule({22, 30}, {100, 102}, 6.f), Color::hex(0xEF476F));
     return r.sprite(std::string(sound ? "settingsSound" : "settingsHaptics") + (on ? "On" : "Off"));
 }
