@@ -166,8 +166,7 @@ game::GameManager* AutoplayDriver::gameManager() {
         const std::vector<game::GameManager*> found = engine.scene().findComponents<game::GameManager>(true);
         sceneManager = found.empty() ? nullptr : found.front();
     }
-    // Compared, never followed: the static may point at a component already freed.
-    return sceneManager && game::GameManager::instance == sceneManager ? sceneManager : nullptr;
+    return sceneManager && game::GameManager::instance(engine) == sceneManager ? sceneManager : nullptr;
 }
 
 void AutoplayDriver::beforeFrame() {
@@ -531,7 +530,7 @@ bool AutoplayDriver::tapOn(const platform::Graphic* face) {
 }
 
 void AutoplayDriver::shop(game::GameManager& gm) {
-    game::CustomizationManager* store = game::CustomizationManager::instance;
+    game::CustomizationManager* store = game::CustomizationManager::instance(engine);
     platform::SceneObject* panel = gm.myUI ? gm.myUI->customizationContainer : nullptr;
     if (!store || !panel || shopTab < 0) {
         fail("autoplay: the store is not in the scene");

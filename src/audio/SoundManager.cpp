@@ -14,7 +14,7 @@ namespace game {
 using platform::AudioClip;
 using platform::AudioSource;
 
-SoundManager* SoundManager::instance = nullptr;
+SoundManager* SoundManager::instance(platform::Engine& engine) { return engine.instances().find<SoundManager>(); }
 
 namespace {
 
@@ -38,15 +38,11 @@ void stopSource(AudioSource* source) {
 
 } // namespace
 
-void SoundManager::start() { instance = this; }
+void SoundManager::start() { engine().instances().publish(*this); }
 
-void SoundManager::onDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void SoundManager::onDestroy() { engine().instances().withdraw(*this); }
 
-SoundManager::~SoundManager() {
-    if (instance == this) instance = nullptr;
-}
+SoundManager::~SoundManager() { engine().instances().withdraw(*this); }
 
 void SoundManager::collectGemSound() {
     playOn(audio3, coinSound, gemCounter, 1.f);

@@ -3,7 +3,7 @@
 // one operation here; the four sources it drives each play one clip at a time, so a new
 // sound on a source cuts off the one before.
 //
-// Contract: `instance` is set in start and cleared when this component is destroyed. Each
+// Contract: `instance(engine)` finds it from its start until it is destroyed. Each
 // play operation assigns its clip and starts it from the beginning; pitch and volume not set
 // by an operation stay as the source's last operation left them. Gem pickups rise in pitch
 // from `gemCounter` (0.95) by 0.05 up to 1.1; the first iron drop of the component's life
@@ -17,6 +17,7 @@
 
 namespace platform {
 class AudioClip;
+class Engine;
 class AudioSource;
 } // namespace platform
 
@@ -24,8 +25,8 @@ namespace game {
 
 class SoundManager : public platform::Component {
 public:
-    /// The component of the current game scene, from its start on.
-    static SoundManager* instance;
+    /// The component of `engine`'s game scene, from its start until it is destroyed (else null).
+    static SoundManager* instance(platform::Engine& engine);
 
     /// Background music; only the music fade touches it.
     platform::AudioSource* music = nullptr;
@@ -56,7 +57,7 @@ public:
 
     void start() override;
     void onDestroy() override;
-    /// An engine torn down runs no hooks, so the destructor lets go of `instance` too.
+    /// An engine torn down runs no hooks, so the destructor withdraws from the lookup too.
     ~SoundManager() override;
 
     // All main thread.

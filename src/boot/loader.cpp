@@ -4,6 +4,7 @@
 #include <string>
 
 #include "boot/StoredKeys.h"
+#include "boot/StoredProgress.h"
 #include "platform/core/Log.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/SceneObject.h"
@@ -39,7 +40,7 @@ void loader::start() {
     object().setSurvivesSceneLoads(true);
 
     auto& store = engine().store();
-    const int timesPlayed = store.getInt(keys::timesPlayed, keys::timesPlayedAbsent) + 1;
+    const int timesPlayed = stored::saturatingAdd(store.getInt(keys::timesPlayed, keys::timesPlayedAbsent), 1);
     store.setInt(keys::timesPlayed, timesPlayed);
     for (int milestone : ratingMilestones)
         if (timesPlayed == milestone) services.haptics().requestRatingPrompt();
@@ -64,11 +65,11 @@ void loader::onAdEventReceived(std::string_view ev) {
     auto contains = [ev](std::string_view marker) { return ev.find(marker) != std::string_view::npos; };
     if (contains("REWARDAPPROVEDINFO")) {
         auto& store = engine().store();
-        if (GameManager::instance) {
-            GameManager::instance->addPointsToScore(rewardCoins);
+        if (GameManager* gm = GameManager::instance(engine())) {
+            gm->addPointsToScore(rewardCoins);
         } else {
             // A reward approved while no game scene runs is still the player's: bank it directly.
-            store.setInt(keys::coins, store.getInt(keys::coins, keys::coinsAbsent) + rewardCoins);
+            store.setInt(keys::coins, stored::saturatingAdd(store.getInt(keys::coins, keys::coinsAbsent), rewardCoins));
         }
         store.save();
     } else if (contains("LOADEDREWARDED")) {

@@ -11,6 +11,7 @@
 #include "board/ObstacleObject.h"
 #include "board/PlayerCharacter.h"
 #include "boot/StoredKeys.h"
+#include "boot/StoredProgress.h"
 #include "content/ClothMaskOnShow.h"
 #include "content/ContentChecks.h"
 #include "content/GameUiBuilder.h"
@@ -79,7 +80,8 @@ int wrapIndex(int value, int length) { return length > 0 ? ((value % length) + l
 MainSceneBuilder::MainSceneBuilder(platform::Scene& scene, const AssetLibrary& assets) : scene(scene), assets(assets) {}
 
 MainSceneRefs MainSceneBuilder::build() {
-    storedLevel = scene.engine().store().getInt(game::keys::currentLevel, game::keys::currentLevelAbsent);
+    // The same reading GameManager makes at start, so the garments are built into the group it plays.
+    storedLevel = game::stored::playableLevel(scene.engine().store());
     // Before the music (which plays by itself) is made: a switched-off sound is never heard.
     game::applyStoredSwitches(scene.engine());
     // The theme this load starts in gives the editor colours (GameManager applies its own).

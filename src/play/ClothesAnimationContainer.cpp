@@ -15,8 +15,8 @@ namespace game {
 
 namespace {
 
-void playFoldSound() {
-    if (SoundManager::instance) SoundManager::instance->playFoldClothesSound();
+void playFoldSound(platform::Engine& engine) {
+    if (SoundManager* sound = SoundManager::instance(engine)) sound->playFoldClothesSound();
 }
 
 } // namespace
@@ -54,13 +54,14 @@ bool ClothesAnimationContainer::playAnimationForClothing(int index) {
             copy.play(std::to_string(played + 1));
             ++played;
             firstScaleSequence = true;
-            playFoldSound();
+            playFoldSound(engine());
         } else if (played == 0 && !firstScaleSequence) {
             // The first tap on a later garment only brings it in.
             tweens.scale(tf, tf.localScale(), 0.5f).from(0.f).setEase(platform::Ease::InOutExpo);
             const Clothes* garment = nullptr;
-            if (GameManager::instance && GameManager::instance->myClothesController) {
-                const auto& all = GameManager::instance->myClothesController->allClothes;
+            const GameManager* gm = GameManager::instance(engine());
+            if (gm && gm->myClothesController) {
+                const auto& all = gm->myClothesController->allClothes;
                 if (index < static_cast<int>(all.size())) garment = all[static_cast<std::size_t>(index)];
             }
             dressFoldingCopy(copy, garment);
@@ -68,7 +69,7 @@ bool ClothesAnimationContainer::playAnimationForClothing(int index) {
         } else if (firstScaleSequence) {
             copy.play(std::to_string(played + 1));
             ++played;
-            playFoldSound();
+            playFoldSound(engine());
         } else {
             firstScaleSequence = true;
         }

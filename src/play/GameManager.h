@@ -1,22 +1,20 @@
 #pragma once
 // GameManager: the central component of the game scene. One instance owns the play of one level,
-// from scene start until the scene is loaded again: level setup from the stored level number and
-// the level table, the iron's control, turning painted coverage into progress, the run score and
-// coins, and the completion sequence with the folding of the garments.
+// from scene start until the scene is loaded again.
+//
+// It is a coordinator: its public fields are what the scene builder fills and the other components
+// read, its operations are the names they call, and each behaviour lives in a unit of its own that
+// works on these fields: LevelSetup (the level from its number: LevelPlan), IronControl,
+// IroningProgress, ScoreRewards and LevelCompletion. The numbers they play by are in PlayTuning.h.
 //
 // Contract:
 // - Fields are public and filled by the scene builder before the build ends; fields the code sets
-//   itself carry their creation values here. References are non-owning and valid for the scene.
-// - `instance` is set in start and cleared in onDestroy (or the destructor, when the engine is torn
-//   down) while it still points at this object.
-// - Frame order relied on: fixed steps (processInput), then UI pointer delivery (PointerListener),
-//   then update. A release is acted on once per frame: by the first fixed step of its frame, or,
-//   in a frame without a fixed step, by update, so the iron never stays down and painting after
-//   the finger has lifted. The iron returned after a garment change paints (and its colliders
-//   are on) only while the finger is down.
-// - The colour counter is pointed at the garment being ironed whenever one begins, and a garment
-//   scaling in takes paint only once it has its full size (at scale ~0 one dab would cover it).
+//   itself carry their creation values here. References are non-owning and valid for the scene;
+//   the ones play cannot do without are asserted at start (the content checks name them too).
+// - `instance(engine)` finds this component from its start until it is destroyed.
 // - Everything runs on the main thread: hooks, timed routines, delayed calls, tween callbacks.
+//   A tween callback that calls back into the GameManager from another object's tween is dropped
+//   if the GameManager goes first.
 
 #include <cstdint>
 #include <limits>
@@ -25,9 +23,16 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
+#include "play/GameOverSequence.h"
+#include "play/IronControl.h"
+#include "play/IroningProgress.h"
+#include "play/LevelCompletion.h"
+#include "play/LevelSetup.h"
+#include "play/ScoreRewards.h"
 
 namespace platform {
 class Camera;
+class Engine;
 class ColorCounter;
 class Material;
 class MeshExploder;
@@ -56,9 +61,6 @@ class UIManager;
 
 class GameManager : public platform::Component {
 public:
-    /// The GameManager of the loaded game scene (null before start and after destruction).
-    static GameManager* instance;
-
     // ---- Level and garments -----------------------------------------------------------------
     /// The stored level number, read at start (1 or more).
     std::int32_t CurrentLevel = 1;
@@ -191,7 +193,7 @@ public:
     ClothesAnimationContainer* clothesAnimationContainer = nullptr;
     platform::Transform* ControlPoint = nullptr;
 
-    // ---- Game over (its operations come with the iron's contacts) ---------------------------
+    // ---- Game over ----------------------------------------------------------------------------
     std::shared_ptr<platform::Material> deadMatl;
     std::shared_ptr<platform::Material> deadMatlFloor;
     std::vector<platform::MeshExploder*> groundMeshExploders;
@@ -210,8 +212,6 @@ public:
 
     /// Name of the floating-text pool item.
     static constexpr const char* plusOneItem = "PlusOneOBJ";
-    /// The iron's squash spring may stretch it to this many times its rest length.
-    static constexpr float ironStretchFactor = 2.f;
 
     // ---- Engine hooks -----------------------------------------------------------------------
     void start() override;
@@ -219,10 +219,17 @@ public:
     void fixedUpdate() override;
     void onApplicationPause(bool paused) override;
     void onDestroy() override;
-    /// An engine torn down runs no hooks, so the destructor lets go of `instance` too.
+    /// An engine torn down runs no hooks, so the destructor withdraws from the lookup too.
     ~GameManager() override;
 
-    // ---- Level setup ------------------------------------------------------------------------
+    /// The GameManager of `engine`'s loaded game scene, from its start until it is destroyed (null
+    /// otherwise). Scoped to the engine: two engines in one process never see each other's.
+    static GameManager* instance(platform::Engine& engine);
+
+    // Each group below is one behaviour, kept in its own unit (see the members at the end); the
+    // operations here are the names the scene, the buttons and the other components call.
+
+    // ---- Level setup (LevelSetup) -----------------------------------------------------------
     /// Picks this level's garments, colours and obstacle from the level table, then builds it.
     void setupClothesController();
     /// Builds the level: garments (catalogue positions, ironing order), colours, board look, gems.
@@ -236,7 +243,7 @@ public:
     /// Switches the closet's fold light off (run once, 0.1 s after start).
     void disableOptimizationOBJS();
 
-    // ---- Iron control -----------------------------------------------------------------------
+    // ---- Iron control (IronControl) ---------------------------------------------------------
     /// Reads the pointer and moves, turns or lifts the iron, or starts play (fixed steps).
     void processInput();
     /// Moves the iron root by a world offset on x and z, each clamped per step and to the board.
@@ -248,7 +255,7 @@ public:
     /// Begins play: called once, on the first fixed step with the finger down.
     void startTheGame();
 
-    // ---- Ironing progress -------------------------------------------------------------------
+    // ---- Ironing progress (IroningProgress) -------------------------------------------------
     /// Timed routine: polls the painted coverage every 1.5 s.
     platform::Routine updateThePercentageColorValue();
     /// Timed routine: turns coverage into bar, rewards and garment changes every 0.1 s.
@@ -258,7 +265,7 @@ public:
     /// Ends a garment change: the iron is down and painting again.
     void completedReturnState();
 
-    // ---- Score and rewards ------------------------------------------------------------------
+    // ---- Score and rewards (ScoreRewards) ---------------------------------------------------
     /// Adds `amount` to the stored coins (not saved) and refreshes the coin label.
     void addPointsToScore(std::int32_t amount);
     /// The coin label shows the stored coins.
@@ -275,11 +282,12 @@ public:
     void scoredHitPoints(std::int32_t value, platform::Vec3 spawnLocation, platform::Color _hitColor);
     /// Extra effect: flashes, praise, 20 points, celebration and a camera shake.
     void doBonusTopEffect(platform::Color bonusColor);
-    /// Extra effect: the hit particles at `position`, parented to `other`.
+    /// Extra effect: the hit particles at `position`, parented to `other`. When `other` is
+    /// destroyed the effect goes with it and `myHitPS` reads null from then on.
     void moveAndPlayHitPS(platform::Vec3 position, platform::Color color, platform::Transform* other,
                           float magnitudeVelocity);
 
-    // ---- Completion and folding -------------------------------------------------------------
+    // ---- Completion and folding (LevelCompletion) -------------------------------------------
     /// Begins the completion sequence after the last garment is done.
     void preLevelComplete();
     /// Shows the closet and the first garment to fold (when the camera move ends).
@@ -291,17 +299,37 @@ public:
     /// The level-complete bookkeeping; runs once.
     void levelComplete();
 
-private:
-    /// The release branch of processInput: tracking reset, iron lifted.
-    void releaseIron();
-    /// The garment change after garment `currentClothingIndex` is done.
-    void beginGarmentChange();
-    /// Points the coverage counter at the garment being ironed.
-    void watchCurrentGarment();
+    // ---- Game over and retry (GameOverSequence) ---------------------------------------------
+    /// Ends the run on a deadly contact; ignored once the run is over, the level complete or won.
+    void GameOver();
+    /// Shows the game-over screen (1.5 s after GameOver).
+    void continueGameOverGUI();
+    /// Loads the game scene again at the same level (2.5 s after the screen).
+    void loadSameLevel();
+    /// The free-coins button: shows a rewarded advert when one is ready, else asks for one.
+    void pressedFreeCoinsBTN();
+    /// Shakes the camera for a second, then puts it back at camInitialPosition.
+    void justDoCameraShake();
+    /// The camera back at camInitialPosition.
+    void initialCamPosition();
+    /// Breaks the ground meshes apart (not once the run is over or the level complete).
+    void killGroundPlaneMesh();
+    /// Hides the iron's visible mesh.
+    void hideIronMesh();
 
-    // Frame bookkeeping for the release rule (see the contract).
-    std::uint64_t lastReleaseFrame = ~std::uint64_t{0};
-    bool pressedLastFrame = false;
+private:
+    friend class IroningProgress;
+
+    /// Debug builds stop here when the scene lacks a reference play cannot do without (the
+    /// content checks report the same ones, with a line each, where the scene is built).
+    void assertRequiredReferences() const;
+
+    LevelSetup levelSetup{*this};
+    IronControl ironControl{*this};
+    IroningProgress progress{*this};
+    ScoreRewards scoring{*this};
+    LevelCompletion completion{*this};
+    GameOverSequence gameOver{*this};
 };
 
 } // namespace game

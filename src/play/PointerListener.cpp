@@ -4,15 +4,21 @@
 
 namespace game {
 
-bool PointerListener::_pressed = false;
+namespace {
+struct PointerState {
+    bool pressed = false;
+};
+} // namespace
+
+bool& PointerListener::_pressed(platform::Engine& engine) { return engine.instances().state<PointerState>().pressed; }
 
 void PointerListener::onPointerDown(const platform::PointerEvent& /*event*/) {
-    _pressed = true;
+    _pressed(engine()) = true;
     engine().log().info("PointerDown");
 }
 
 void PointerListener::onPointerUp(const platform::PointerEvent& /*event*/) {
-    _pressed = false;
+    _pressed(engine()) = false;
     engine().log().info("PointerUp");
 }
 

@@ -22,7 +22,9 @@ namespace game {
 
 using platform::HapticKind;
 
-CustomizationManager* CustomizationManager::instance = nullptr;
+CustomizationManager* CustomizationManager::instance(platform::Engine& engine) {
+    return engine.instances().find<CustomizationManager>();
+}
 
 namespace {
 
@@ -39,7 +41,7 @@ bool validItem(int item) { return item >= 0 && item < CustomizationManager::item
 } // namespace
 
 void CustomizationManager::start() {
-    instance = this;
+    engine().instances().publish(*this);
     for (int t = 0; t < tabCount; ++t)
         if (platform::SceneObject* button = buyButton(t)) capturedScale(t) = button->transform().localScale();
     for (int t = 0; t < tabCount && t < static_cast<int>(gridContainers.size()); ++t)
@@ -77,13 +79,9 @@ void CustomizationManager::start() {
     updateStateCustomizations();
 }
 
-void CustomizationManager::onDestroy() {
-    if (instance == this) instance = nullptr;
-}
+void CustomizationManager::onDestroy() { engine().instances().withdraw(*this); }
 
-CustomizationManager::~CustomizationManager() {
-    if (instance == this) instance = nullptr;
-}
+CustomizationManager::~CustomizationManager() { engine().instances().withdraw(*this); }
 
 void CustomizationManager::repairState() {
     platform::Store& store = engine().store();
@@ -137,7 +135,7 @@ void CustomizationManager::repairState() {
     if (coins < 0)
         log.warning("store: the coin balance is " + std::to_string(coins) + "; nothing can be bought until it is " +
                     "earned back above the prices");
-    if (ironChanged && GameManager::instance) GameManager::instance->updateSelectedObject();
+    if (GameManager* gm = GameManager::instance(engine()); ironChanged && gm) gm->updateSelectedObject();
 }
 
 int CustomizationManager::purchases(int tab) const {
@@ -226,7 +224,7 @@ void CustomizationManager::adjustIndex(std::int32_t containerIndex, std::int32_t
     }
     engine().store().setInt(keys::currentUnlockItem(containerIndex), buttonIndex);
     updateStateCustomizations();
-    if (GameManager::instance) GameManager::instance->updateSelectedObject();
+    if (GameManager* gm = GameManager::instance(engine())) gm->updateSelectedObject();
     haptics.request(HapticKind::Success);
 }
 
@@ -251,11 +249,12 @@ void CustomizationManager::pressedButton(std::int32_t index) {
         store.setInt(keys::unlockItem(t, k), 1);
         store.setInt(keys::currentUnlockItem(t), k);
         store.save();
-        if (GameManager::instance) GameManager::instance->updateScoreUI();
+        GameManager* gm = GameManager::instance(eng);
+        if (gm) gm->updateScoreUI();
         updateStateCustomizations();
-        if (GameManager::instance) GameManager::instance->updateSelectedObject();
+        if (gm) gm->updateSelectedObject();
         haptics.request(HapticKind::Success);
-        if (SoundManager::instance) SoundManager::instance->playUnlockedCustomizationSound();
+        if (SoundManager* sound = SoundManager::instance(eng)) sound->playUnlockedCustomizationSound();
     }
     eng.log().info("store: buy pressed in tab " + std::to_string(t));
 }

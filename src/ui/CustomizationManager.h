@@ -8,8 +8,8 @@
 // - All state lives in the stored keys ("ir_it_c", "indexOfUnlockable" + t, "unlockItem_" +
 //   t + "_" + i, "Current_unlockItem_" + t); the component keeps only what the screen shows.
 //   A purchase saves the store; a selection becomes durable at the next save point.
-// - `instance` is set in start and cleared when the component is destroyed (or, with the
-//   engine torn down, by the destructor) while it still points at this one.
+// - `instance(engine)` finds it from its start until it is destroyed (the engine's lookups;
+//   a store that dies after its successor has started leaves the successor in place).
 // - Damaged state never breaks the grid and never crashes: at start a stored purchase count
 //   outside 0..8 or a selection outside 0..8 is put back in range, and an unlock order entry
 //   naming an item outside 0..8 (or a missing entry) is replaced by an item the order leaves
@@ -28,6 +28,7 @@
 #include "platform/core/Prefab.h"
 
 namespace platform {
+class Engine;
 class SceneObject;
 class Sprite;
 } // namespace platform
@@ -48,8 +49,8 @@ public:
         return tab >= 0 && tab < tabCount ? prices[static_cast<std::size_t>(tab)] : 0;
     }
 
-    /// The store of the loaded game scene (null before start and after destruction).
-    static CustomizationManager* instance;
+    /// The store of the engine's loaded game scene (null before start and after destruction).
+    static CustomizationManager* instance(platform::Engine& engine);
 
     /// The buy buttons of tabs 0, 1 and 2.
     platform::SceneObject* Button1 = nullptr;

@@ -10,8 +10,9 @@ namespace game {
 void GridItem::pressedBTN() {
     platform::SceneObject* parent = object().parent();
     GridContainer* container = parent ? parent->getComponent<GridContainer>() : nullptr;
-    if (!container || !CustomizationManager::instance) return;
-    CustomizationManager::instance->adjustIndex(container->index, indexOfItem);
+    CustomizationManager* store = CustomizationManager::instance(engine());
+    if (!container || !store) return;
+    store->adjustIndex(container->index, indexOfItem);
 }
 
 } // namespace game

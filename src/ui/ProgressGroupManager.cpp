@@ -1,5 +1,7 @@
 #include "ui/ProgressGroupManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <utility>
 
@@ -37,6 +39,7 @@ void setLocalX(platform::Transform* marker, float x) {
 } // namespace
 
 void ProgressGroupManager::start() {
+    for (int slot = 0; slot < 3; ++slot) values[static_cast<std::size_t>(slot)] = 0.f;
     for (platform::ProgressBar* bar : myProgressBars)
         if (bar && bar->value() != 0.f) bar->setValue(0.f);
     for (platform::Image* check : checkMarkIMGS) setShown(check, false);
@@ -63,14 +66,23 @@ platform::ProgressBar* ProgressGroupManager::selectedBar(int index) const {
     return isOneShirtMode ? oneShirtModeProgressBar : entry(myProgressBars, index);
 }
 
+int ProgressGroupManager::valueSlot(int index) const {
+    if (isOneShirtMode) return oneShirtSlot;
+    return index >= 0 && index < 3 ? index : -1;
+}
+
 void ProgressGroupManager::setProgressBarValue(int index, float value) {
+    const int slot = valueSlot(index);
+    if (slot < 0) return;
+    const float kept = std::isnan(value) ? 0.f : std::clamp(value, 0.f, 1.f);
+    values[static_cast<std::size_t>(slot)] = kept;
     // Not forced: the bar may ease its display towards the new value.
-    if (platform::ProgressBar* bar = selectedBar(index)) bar->setValue(value);
+    if (platform::ProgressBar* bar = selectedBar(index)) bar->setValue(kept);
 }
 
 float ProgressGroupManager::getProgressBarValue(int index) const {
-    const platform::ProgressBar* bar = selectedBar(index);
-    return bar ? bar->value() : 0.f;
+    const int slot = valueSlot(index);
+    return slot < 0 ? 0.f : values[static_cast<std::size_t>(slot)];
 }
 
 void ProgressGroupManager::hideShirtAndEnableCheck(int index) {

@@ -6,9 +6,11 @@
 // mode never goes back within a scene. The value operations pick the one-shirt bar in
 // one-shirt mode (the index is then ignored) and slot bar `index` otherwise. The row owns no
 // timing and no animation; showing, sliding and scaling it as a whole belong to UIManager and
-// GameManager. References are filled by the scene; an index outside the slots, or a missing
-// reference, changes nothing. Main thread only.
+// GameManager. Each garment's progress value is kept by this component (the bars only show it).
+// References are filled by the scene; an index outside the slots, or a missing reference, changes
+// nothing. Main thread only.
 
+#include <array>
 #include <memory>
 #include <vector>
 
@@ -52,9 +54,11 @@ public:
     /// Level set-up for a three-garment level: the icons of slots 0..2, in garment order.
     void setTShirtImages(std::shared_ptr<platform::Sprite> image1, std::shared_ptr<platform::Sprite> image2,
                          std::shared_ptr<platform::Sprite> image3);
-    /// Sets the selected bar's value (clamped to 0..1 by the bar), letting it animate there.
+    /// Sets the selected garment's value (clamped to 0..1; NaN reads as 0) and lets its bar
+    /// animate there. The value is kept here, not in the widget: play reads it back whatever the
+    /// bar shows on its way.
     void setProgressBarValue(int index, float value);
-    /// The selected bar's last value set (after clamping); 0 when there is no such bar.
+    /// The selected garment's last value set (after clamping); 0 for an index outside 0..2.
     float getProgressBarValue(int index) const;
     /// The garment is done: its icon and bar (not the bar's holder) hide, its check mark shows.
     void hideShirtAndEnableCheck(int index);
@@ -62,7 +66,13 @@ public:
     void setProgressBarColor(platform::Color value);
 
 private:
+    static constexpr int oneShirtSlot = 3;
     platform::ProgressBar* selectedBar(int index) const;
+    /// The slot of `values` the index selects (-1: none).
+    int valueSlot(int index) const;
+
+    /// The garments' values: slots 0..2, then the one-shirt slot.
+    std::array<float, 4> values{};
 };
 
 } // namespace game

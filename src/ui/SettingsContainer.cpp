@@ -25,8 +25,8 @@ void setShown(platform::SceneObject* object, bool shown) {
     if (object) object->setActive(shown);
 }
 
-void playClick() {
-    if (SoundManager::instance) SoundManager::instance->playClickPlaySound();
+void playClick(platform::Engine& engine) {
+    if (SoundManager* sound = SoundManager::instance(engine)) sound->playClickPlaySound();
 }
 
 } // namespace
@@ -54,7 +54,7 @@ void SettingsContainer::onEnable() {
         tf.setLocalScale(initialPopupUIScale);
         tweens.scale(tf, initialPopupUIScale, 0.7f).from(platform::Vec3(0.f)).setEase(platform::Ease::InOutExpo);
     }
-    playClick();
+    playClick(engine());
 }
 
 void SettingsContainer::updateInterface() {
@@ -75,7 +75,7 @@ void SettingsContainer::toggle(const char* key) {
     store.save();
     updateInterface();
     pressedHapticBTN();
-    playClick();
+    playClick(engine());
 }
 
 void SettingsContainer::OnPressedHapticsBTN() { toggle(keys::haptics); }
@@ -90,7 +90,7 @@ void SettingsContainer::closeInterface() {
     setShown(dragToMoveUI, true);
     setShown(storeBTNUI, true);
     engine().services().haptics().request(platform::HapticKind::Success);
-    playClick();
+    playClick(engine());
 }
 
 void SettingsContainer::open(const std::string& address) {

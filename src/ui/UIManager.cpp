@@ -7,6 +7,7 @@
 
 #include "audio/SoundManager.h"
 #include "boot/StoredKeys.h"
+#include "boot/StoredProgress.h"
 #include "platform/core/Random.h"
 #include "platform/core/SceneManager.h"
 #include "platform/core/SceneObject.h"
@@ -66,9 +67,9 @@ UIManager::UIManager()
 
 void UIManager::awake() {
     if (customizationContainer) initialCustomizationPanelPosition = customizationContainer->transform().position();
-    // The flag is program-wide and outlives scene loads; a release lost with the old scene
-    // must not leave the new one believing the finger is down.
-    PointerListener::_pressed = false;
+    // The flag outlives scene loads; a release lost with the old scene must not leave the new
+    // one believing the finger is down.
+    PointerListener::_pressed(engine()) = false;
 }
 
 void UIManager::start() {
@@ -108,12 +109,12 @@ void UIManager::setupUIManager(int indexOfColor) {
 
 void UIManager::startInitializeUI() {
     const platform::Store& store = engine().store();
-    const int level = store.getInt(keys::currentLevel, keys::currentLevelAbsent);
+    const int level = stored::playableLevel(store);
     const int best = store.getInt(keys::highScore, keys::highScoreAbsent);
     if (titleText.size() > 0 && titleText[0]) titleText[0]->string = "Level " + std::to_string(level);
     if (titleText.size() > 1 && titleText[1]) titleText[1]->string = "Best: " + std::to_string(best);
     if (currentLevel) currentLevel->string = std::to_string(level);
-    if (nextLevel) nextLevel->string = std::to_string(level + 1);
+    if (nextLevel) nextLevel->string = std::to_string(stored::saturatingAdd(level, 1));
 }
 
 void UIManager::TitleScreenFade() {
@@ -121,7 +122,7 @@ void UIManager::TitleScreenFade() {
     for (std::size_t i = 0; i < titleScreenImages.size(); ++i) {
         if (!titleScreenImages[i]) continue;
         platform::Tween& fade = platform::fadeAlpha(tweens, *titleScreenImages[i], 0.f, 1.f);
-        if (i == 0) fade.onComplete([this] { disableTitleScreenImages(); });
+        if (i == 0) fade.onComplete(*this, [this] { disableTitleScreenImages(); });
     }
     for (platform::Text* label : titleText)
         if (label) platform::fadeAlpha(tweens, *label, 0.f, 1.f);
@@ -158,9 +159,10 @@ void UIManager::disableTitleScreenImages() {
 
 void UIManager::doSpecialCelebration() {
     if (!myScoreText) return;
-    engine().tweens().punchScale(myScoreText->transform(), initialTextScale * 1.1f, 1.f, 2.f, 0.5f).onComplete([this] {
-        resetScoreTextScale();
-    });
+    engine()
+        .tweens()
+        .punchScale(myScoreText->transform(), initialTextScale * 1.1f, 1.f, 2.f, 0.5f)
+        .onComplete(*this, [this] { resetScoreTextScale(); });
 }
 
 void UIManager::resetScoreTextScale() {
@@ -236,7 +238,7 @@ void UIManager::updateStarsContainer(int indexOfStar, float progressStar, bool w
         setShown(&star, true);
         star.color = lostStar ? lostStarColor : starColor;
         star.transform().setLocalScale(initialStarScale);
-        tweens.scale(star.transform(), initialStarScale, 0.5f).from(0.f).onComplete([this] {
+        tweens.scale(star.transform(), initialStarScale, 0.5f).from(0.f).onComplete(*this, [this] {
             disableStarGagueImage();
         });
         platform::fadeAlpha(tweens, star, star.alpha(), 0.5f).from(0.f);
@@ -247,7 +249,7 @@ void UIManager::updateStarsContainer(int indexOfStar, float progressStar, bool w
 void UIManager::disableStarGagueImage() {
     if (!starGagueImage) return;
     platform::TweenManager& tweens = engine().tweens();
-    tweens.scale(starGagueImage->transform(), 0.f, 0.5f).setDelay(0.5f).onComplete([this] {
+    tweens.scale(starGagueImage->transform(), 0.f, 0.5f).setDelay(0.5f).onComplete(*this, [this] {
         finalDisableStarGagueImage();
     });
     platform::fadeAlpha(tweens, *starGagueImage, 0.f, 0.5f).setDelay(0.5f);
@@ -262,8 +264,8 @@ void UIManager::finalDisableStarGagueImage() {
 
 namespace {
 
-void playClick() {
-    if (SoundManager::instance) SoundManager::instance->playClickPlaySound();
+void playClick(platform::Engine& engine) {
+    if (SoundManager* sound = SoundManager::instance(engine)) sound->playClickPlaySound();
 }
 
 } // namespace
@@ -277,7 +279,7 @@ void UIManager::showLevelCompleteSequence() {
     if (bgLevelComplete) bgLevelComplete->setAlpha(0.5f);
     if (levelCompleteText) {
         // Read before GameManager raises the stored level: the heading names the level just played.
-        const int level = engine().store().getInt(keys::currentLevel, keys::currentLevelAbsent);
+        const int level = stored::playableLevel(engine().store());
         levelCompleteText->string = "LEVEL " + std::to_string(level);
     }
     if (cameraOBJ && cameraTargetEndLevel) {
@@ -290,7 +292,7 @@ void UIManager::showLevelCompleteSequence() {
 void UIManager::pressedPlayBTN() {
     setShown(fadeOBJ, true);
     invoke(&UIManager::loadSameLevel, 0.7f);
-    playClick();
+    playClick(engine());
     engine().services().haptics().request(platform::HapticKind::Success);
 }
 
@@ -318,7 +320,7 @@ void UIManager::pressedStoreBTN() {
         panel.setPosition(initialCustomizationPanelPosition);
         tweens.moveY(panel, initialCustomizationPanelPosition.y, 1.f).from(-700.f).setEase(Ease::OutQuad);
     }
-    playClick();
+    playClick(engine());
     engine().services().haptics().request(platform::HapticKind::Success);
     if (myComingSoonText) {
         myComingSoonText->color = Color::white();
@@ -334,7 +336,7 @@ void UIManager::pressedHideStoreBTN() {
     }
     setShown(customizationContainer, false);
     for (platform::SceneObject* item : customizationItemsToEnableDisable) setShown(item, true);
-    playClick();
+    playClick(engine());
     engine().services().haptics().request(platform::HapticKind::Success);
 }
 

@@ -219,10 +219,10 @@ TEST(SoundManager, TheGlobalPauseChangesNothingButWhatIsHeard) {
 
 TEST(SoundManager, InstanceIsTheStartedComponentUntilItIsDestroyed) {
     Sounds sounds;
-    EXPECT_EQ(SoundManager::instance, sounds.sm);
+    EXPECT_EQ(SoundManager::instance(sounds.rt.engine()), sounds.sm);
     sounds.rt.engine().scene().destroy(sounds.sm->object());
     sounds.rt.step();
-    EXPECT_EQ(SoundManager::instance, nullptr);
+    EXPECT_EQ(SoundManager::instance(sounds.rt.engine()), nullptr);
 }
 
 } // namespace

@@ -39,8 +39,8 @@ TEST(GameScene, BootsIntoMainWithoutAProblemLine) {
     ASSERT_TRUE(bootIntoMain(rt));
     rt.runFor(1.f);
     EXPECT_EQ(problemLines(log), "");
-    ASSERT_NE(game::GameManager::instance, nullptr);
-    EXPECT_EQ(game::GameManager::instance->CurrentLevel, 1);
+    ASSERT_NE(game::GameManager::instance(rt.engine()), nullptr);
+    EXPECT_EQ(game::GameManager::instance(rt.engine())->CurrentLevel, 1);
     // The boot scene's loader outlives it, as the advert events' receiver.
     platform::SceneObject* boot = rt.engine().scene().find("Loader");
     ASSERT_NE(boot, nullptr);
@@ -53,7 +53,7 @@ TEST(GameScene, LaysTheLevelOutInsideThePortraitScreen) {
     platform::HeadlessRuntime rt{settingsIn(testsupport::freshFolder("scene-layout"), 3)};
     content::registerGameScenes(rt.engine(), sharedAssets());
     ASSERT_TRUE(bootIntoMain(rt));
-    game::GameManager* gm = game::GameManager::instance;
+    game::GameManager* gm = game::GameManager::instance(rt.engine());
     ASSERT_NE(gm, nullptr);
     ASSERT_NE(gm->myCam, nullptr);
     const Vec2 screen{540.f, 960.f};
@@ -130,7 +130,7 @@ TEST(GameScene, MenuButtonsReachTheirHandlers) {
     platform::HeadlessRuntime rt{settingsIn(testsupport::freshFolder("scene-buttons"), 3)};
     content::registerGameScenes(rt.engine(), sharedAssets());
     ASSERT_TRUE(bootIntoMain(rt));
-    game::GameManager* gm = game::GameManager::instance;
+    game::GameManager* gm = game::GameManager::instance(rt.engine());
     game::UIManager* ui = gm->myUI;
     platform::Scene& scene = rt.engine().scene();
 
@@ -155,6 +155,41 @@ TEST(GameScene, MenuButtonsReachTheirHandlers) {
     EXPECT_LT(glm::length(ui->cameraOBJ->position() - home), 0.01f);
     // None of these taps began play.
     EXPECT_FALSE(gm->isGameStarted);
+}
+
+} // namespace
+
+namespace {
+
+TEST(GameScene, AGameOverReloadsTheSameLevelFourSecondsAfterTheContactWithTheCoinsKept) {
+    const auto folder = testsupport::freshFolder("scene-game-over");
+    platform::HeadlessRuntime rt{settingsIn(folder, 3)};
+    rt.engine().store().setInt(game::keys::currentLevel, 3);
+    content::registerGameScenes(rt.engine(), sharedAssets());
+    ASSERT_TRUE(bootIntoMain(rt));
+    rt.press({270.f, 600.f});
+    rt.step(3);
+    game::GameManager* gm = game::GameManager::instance(rt.engine());
+    ASSERT_TRUE(gm && gm->isGameStarted);
+    gm->addPointsToScore(12);
+    const int loads = rt.engine().scenes().loadsCompleted();
+    gm->GameOver();
+    rt.release();
+    rt.runFor(1.55f);
+    EXPECT_TRUE(gm->myUI->gameOverUI->activeInHierarchy());
+    rt.runFor(2.4f);
+    EXPECT_EQ(rt.engine().scenes().loadsCompleted(), loads) << "not before 4 s";
+    rt.runFor(0.2f);
+    ASSERT_EQ(rt.engine().scenes().loadsCompleted(), loads + 1);
+    rt.step(2);
+    game::GameManager* again = game::GameManager::instance(rt.engine());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->CurrentLevel, 3);
+    EXPECT_EQ(again->score, 0);
+    EXPECT_FALSE(again->isGameOver);
+    EXPECT_EQ(rt.engine().store().getInt(game::keys::coins, 0), 12);
+    platform::Log log;
+    EXPECT_EQ(platform::Store(folder, log).getInt(game::keys::coins, 0), 12) << "saved at the game over";
 }
 
 } // namespace

@@ -57,7 +57,7 @@ struct Game {
         if (coins >= 0) rt.engine().store().setInt(game::keys::coins, coins);
         content::registerGameScenes(rt.engine(), sharedAssets());
         EXPECT_TRUE(bootIntoMain(rt));
-        gm = game::GameManager::instance;
+        gm = game::GameManager::instance(rt.engine());
     }
     platform::Scene& scene() { return rt.engine().scene(); }
     platform::Store& data() { return rt.engine().store(); }
@@ -78,7 +78,7 @@ TEST(StoreScene, AnOpenPanelTakesEveryPressSoPlayNeverStartsUnderIt) {
     ASSERT_TRUE(ui.customizationContainer->activeSelf());
     g.rt.press(above);
     g.rt.step(3);
-    EXPECT_FALSE(game::PointerListener::_pressed);
+    EXPECT_FALSE(game::PointerListener::_pressed(g.rt.engine()));
     g.rt.release();
     g.rt.step(3);
     EXPECT_FALSE(g.gm->isGameStarted);
@@ -115,7 +115,7 @@ TEST(StoreScene, ABuyPressPutsTheBoughtIronOnTheBoardAndTapsChooseAmongTheBought
     EXPECT_EQ(g.gm->myUI->scoreText->string, "250") << "the coin label shows the new balance";
 
     // Tapping item 0 puts the first iron back; tapping a locked one changes nothing.
-    CustomizationManager& store = *CustomizationManager::instance;
+    CustomizationManager& store = *CustomizationManager::instance(g.rt.engine());
     auto cell = [&](int item) { return store.gridContainers[0]->gridItems[static_cast<std::size_t>(item)]; };
     g.rt.tap(cell(0)->BGSelectedState->screenRect().center());
     EXPECT_EQ(ironShown(*g.gm), 0);
@@ -147,8 +147,8 @@ TEST(StoreScene, ADamagedSaveStartsWithTheFirstIronAndOneLinePerDamage) {
     platform::ScopedLogCapture log(rt.engine().log());
     content::registerGameScenes(rt.engine(), sharedAssets());
     ASSERT_TRUE(bootIntoMain(rt));
-    ASSERT_NE(game::GameManager::instance, nullptr);
-    EXPECT_EQ(ironShown(*game::GameManager::instance), 0);
+    ASSERT_NE(game::GameManager::instance(rt.engine()), nullptr);
+    EXPECT_EQ(ironShown(*game::GameManager::instance(rt.engine())), 0);
     int warnings = 0;
     for (const auto& line : log.lines()) warnings += line.level != platform::LogLevel::Info;
     EXPECT_EQ(warnings, 2);
@@ -205,8 +205,8 @@ TEST(StoreScene, TheShoppingAutoplayBuysInSeveralTabsAndItsCoinsAddUp) {
     EXPECT_GE(tabsBought, 2);
     const int iron = saved.getInt(game::keys::currentUnlockItem(0), 0);
     EXPECT_NE(iron, 0) << "the iron in use is a bought one";
-    ASSERT_NE(game::GameManager::instance, nullptr);
-    EXPECT_EQ(ironShown(*game::GameManager::instance), iron);
+    ASSERT_NE(game::GameManager::instance(rt.engine()), nullptr);
+    EXPECT_EQ(ironShown(*game::GameManager::instance(rt.engine())), iron);
 
     // The closing line: what was earned, less what the tabs' prices add up to, is what is left.
     const std::string text = out.str();

@@ -39,13 +39,10 @@ struct Boot {
             auto& holder = scene.createObject("game");
             holder.setActive(false);
             gameManager = &holder.addComponent<GameManager>();
-            GameManager::instance = gameManager;
+            rt.engine().instances().publish(*gameManager);
         });
         platform::Scene::Build build(engine.scene());
         boot = &engine.scene().createObject("bootLoader").addComponent<game::loader>();
-    }
-    ~Boot() {
-        if (GameManager::instance == gameManager) GameManager::instance = nullptr;
     }
 
     platform::EngineSettings settings() const {
@@ -140,7 +137,7 @@ TEST(Loader, AdvertEventsActOnTheFirstMarkerTheyContain) {
         SCOPED_TRACE(c.text);
         Boot b;
         b.rt.runFor(0.7f); // in main, the first rewarded advert loaded
-        ASSERT_NE(GameManager::instance, nullptr);
+        ASSERT_NE(GameManager::instance(b.rt.engine()), nullptr);
         // An advert on screen: nothing is ready, so a preload request shows as loading.
         b.services().adverts().simulatedPresenter().setRewardedSeconds(1000.f);
         b.services().adverts().showRewarded();
@@ -171,7 +168,7 @@ TEST(Loader, AWatchedRewardedAdvertPaysOnceAndPreloadsTheNext) {
 TEST(Loader, ARewardWithNoGameSceneIsStillBanked) {
     Boot b;
     b.rt.step(); // still in the boot scene: no GameManager
-    ASSERT_EQ(GameManager::instance, nullptr);
+    ASSERT_EQ(GameManager::instance(b.rt.engine()), nullptr);
     b.boot->onAdEventReceived("REWARDAPPROVEDINFO");
     EXPECT_EQ(b.coins(), 50);
     EXPECT_EQ(b.savedCoins(), 50);

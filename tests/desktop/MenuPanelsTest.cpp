@@ -83,7 +83,7 @@ TEST(MenuPanels, TheDragHintAndTheStoreLineReadOnEveryThemeAndBoard) {
     engine.store().setInt(game::keys::bgColors, 0);
     engine.scenes().load(content::mainSceneName);
     rt->step(10);
-    game::GameManager* gm = game::GameManager::instance;
+    game::GameManager* gm = game::GameManager::instance(engine);
     ASSERT_TRUE(gm && gm->myUI);
     gm->myUI->pressedStoreBTN();
     rt->step(90);

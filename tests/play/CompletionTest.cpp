@@ -177,6 +177,20 @@ TEST_F(PlayFixture, TheShareStepsAreDrawnAcrossTheirWholeRange) {
     EXPECT_GT(largest, 1.8f);
 }
 
+TEST_F(PlayFixture, AShareThatWouldFallBelowOneIsRedrawnAboveTheFloor) {
+    // Stored far below one, the small step alone would leave it at or below 0.04: only the redraw
+    // brings it back between 0.1 and 1.
+    for (std::uint32_t seed = 1; seed <= 20; ++seed) {
+        engine.random().seed(seed);
+        store.setFloat(percentage, 0.05f);
+        gm->levelIsComplete = false;
+        gm->levelComplete();
+        const float after = store.getFloat(percentage, -1.f);
+        EXPECT_GE(after, 0.1f) << "seed " << seed;
+        EXPECT_LE(after, 1.f) << "seed " << seed;
+    }
+}
+
 TEST_F(PlayFixture, LevelCompleteStoresTheNextLevelAndThemeOnceAndLogsTheEvent) {
     engine.services().adverts().initialize();
     store.setInt(currentLevel, 9);

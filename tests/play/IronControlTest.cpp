@@ -254,7 +254,7 @@ TEST_F(IronControl, ThePointerListenerReportsPressAndRelease) {
     for (const auto& line : capture.lines())
         if (line.text == "PointerDown" || line.text == "PointerUp") lines.push_back(line.text);
     EXPECT_EQ(lines, (std::vector<std::string>{"PointerDown", "PointerUp"}));
-    EXPECT_FALSE(game::PointerListener::_pressed);
+    EXPECT_FALSE(game::PointerListener::_pressed(engine));
 }
 
 } // namespace

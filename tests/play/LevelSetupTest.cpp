@@ -108,7 +108,7 @@ TEST_F(PlayFixture, LevelGroupsWrapAroundTheirCount) {
 TEST_F(PlayFixture, AFreshInstallStartsLevelOneInThemeZeroWithSwitchesOn) {
     rt.step();
     EXPECT_EQ(gm->CurrentLevel, 1);
-    EXPECT_EQ(GameManager::instance, gm);
+    EXPECT_EQ(GameManager::instance(engine), gm);
     EXPECT_EQ(engine.renderSettings().fogColor, gm->myBGColors[0]);
     EXPECT_EQ(camera->clearColor(), gm->myBGColors[0]);
     EXPECT_FALSE(engine.services().haptics().isDisabled());
@@ -195,6 +195,116 @@ TEST_F(PlayFixture, APauseOrResumeMakesTheStoredValuesDurable) {
     }
     Store reread(store.folder(), engine.log());
     EXPECT_EQ(reread.getInt(game::keys::coins, 0), 10);
+}
+
+} // namespace
+} // namespace playtest
+
+namespace playtest {
+namespace {
+
+// Every authored level and a stretch of the rule after them, through the real scene: garments,
+// colours, obstacle and gems. The rows are the level table itself, written out again here so that
+// a wrong row in the code shows up as a difference.
+struct TableRow {
+    int shirt1, shirt2, shirt3;
+    bool three;
+    int levelBasedObstacle; // -1: none
+};
+
+constexpr TableRow authoredLevels[20] = {
+    {0, 1, 4, false, -1}, {3, 7, 5, false, 0},   {2, 10, 13, false, 1},  {5, 16, 9, true, 2},   {19, 0, 4, false, -1},
+    {6, 14, 2, false, 3}, {15, 13, 7, false, 4}, {4, 9, 12, true, 2},    {23, 7, 3, false, -1}, {8, 14, 5, false, 5},
+    {0, 1, 4, false, 6},  {13, 14, 5, true, 2},  {12, 14, 5, false, -1}, {7, 14, 5, false, 7},  {10, 14, 5, false, 8},
+    {4, 9, 12, true, 2},  {0, 14, 5, false, -1}, {6, 14, 2, false, 3},   {9, 4, 2, false, 9},   {14, 4, 2, true, 2},
+};
+
+class EveryLevel : public PlayFixture, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EveryLevel, PlaysTheGarmentsColoursObstacleAndGemsOfItsNumber) {
+    const int level = GetParam();
+    startLevel(level);
+    const bool authored = level <= 20;
+    const TableRow* row = authored ? &authoredLevels[level - 1] : nullptr;
+    const bool three = authored ? row->three : level % 4 == 0;
+
+    ASSERT_EQ(gm->isOneShirtMode, !three);
+    for (int slot = 0; slot < (three ? 3 : 1); ++slot) {
+        game::Clothes* placed = gm->currentLevelClothes[static_cast<std::size_t>(slot)];
+        ASSERT_NE(placed, nullptr) << "slot " << slot;
+        const int number = placed->getIndex();
+        if (authored) {
+            const int expected[] = {row->shirt1, row->shirt2, row->shirt3};
+            EXPECT_EQ(number, expected[slot]) << "slot " << slot;
+        } else {
+            const int lo[] = {0, 8, 16};
+            const int hi[] = {7, 15, garmentCount - 1};
+            EXPECT_GE(number, lo[slot]) << "slot " << slot;
+            EXPECT_LE(number, hi[slot]) << "slot " << slot;
+        }
+        EXPECT_EQ(placed->object().getComponent<MeshRenderer>()->material().color(),
+                  gm->clothesColor[static_cast<std::size_t>((level - 1) % 3)]);
+    }
+    EXPECT_EQ(gm->ironMatl1->color(), gm->ironColors[static_cast<std::size_t>((level - 1) % 2)]);
+    EXPECT_EQ(gm->myBGMeshCamera->sharedMaterial(), gm->BGMatls[static_cast<std::size_t>((level - 1) % 2)]);
+
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(obstacles->myLevelBasedObstacles[static_cast<std::size_t>(i)]->object().activeSelf(),
+                  authored && i == row->levelBasedObstacle)
+            << "level-based obstacle " << i;
+    const bool general = !authored && level % 4 != 1;
+    EXPECT_EQ(activeObstacles(obstacles->myObstacles), general ? 1 : 0);
+    EXPECT_FALSE(obstacles->myObstacles[0]->object().activeSelf());
+    EXPECT_FALSE(obstacles->myObstacles[1]->object().activeSelf());
+
+    const int shown = activeCount(gems->gemObjects);
+    if (level > 4 && level % 4 == 1) {
+        EXPECT_GE(shown, 5);
+        EXPECT_LE(shown, 9);
+    } else {
+        EXPECT_EQ(shown, 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, EveryLevel, ::testing::Range(1, 33), [](const ::testing::TestParamInfo<int>& info) {
+    return "Level" + std::to_string(info.param);
+});
+
+// The store is made durable at its save points only; a whole level played to its end, with coins
+// earned and the next level stored, leaves the file as it was.
+TEST_F(PlayFixture, AWholeLevelPlayedReachesTheDiskOnlyAtTheNextSavePoint) {
+    startLevel(4);
+    ASSERT_TRUE(store.save());
+    rt.press(centre());
+    rt.step(3);
+    rt.release();
+    rt.runFor(1.6f);
+    for (int garment = 0; garment < 3; ++garment) {
+        cover(64.f);
+        if (garment < 2) {
+            ASSERT_TRUE(rt.runUntil([&] { return gm->pendingTransition; }, 2.f));
+            ASSERT_TRUE(rt.runUntil([&] { return !gm->pendingTransition; }, 6.f));
+        }
+    }
+    ASSERT_TRUE(rt.runUntil([&] { return gm->isClosetShown; }, 8.f));
+    ASSERT_TRUE(rt.runUntil(
+        [&] {
+            rt.tap(centre());
+            return gm->levelIsComplete;
+        },
+        10.f));
+    rt.runFor(1.f);
+    ASSERT_GT(store.getInt(game::keys::coins, 0), 0);
+    ASSERT_EQ(store.getInt(game::keys::currentLevel, 0), 5);
+
+    Store onDisk(store.folder(), engine.log());
+    EXPECT_EQ(onDisk.getInt(game::keys::coins, 0), 0);
+    EXPECT_EQ(onDisk.getInt(game::keys::currentLevel, 0), 4);
+
+    engine.applicationPause(true);
+    Store afterPause(store.folder(), engine.log());
+    EXPECT_EQ(afterPause.getInt(game::keys::currentLevel, 0), 5);
+    EXPECT_EQ(afterPause.getInt(game::keys::coins, 0), store.getInt(game::keys::coins, 0));
 }
 
 } // namespace

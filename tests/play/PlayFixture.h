@@ -193,6 +193,8 @@ struct PlayFixture : ::testing::Test {
         ui->levelCompleteUI->setActive(false);
         ui->levelCompleteText = text("LevelCompleteHeading");
         ui->myStarCircularGague = &uiObject("StarGauge").addComponent<ProgressBar>();
+        ui->gameOverUI = &uiObject("GameOver");
+        ui->gameOverUI->setActive(false);
 
         auto& touch = uiObject("Touch");
         auto& touchImage = touch.addComponent<Image>();
@@ -344,11 +346,24 @@ struct PlayFixture : ::testing::Test {
         gm->firstConfetti = &scene.createObject("Confetti").addComponent<ParticleSystem>();
         gm->myCelebratePS = &scene.createObject("Celebrate").addComponent<ParticleSystem>();
         gm->myPoofPS = &scene.createObject("Poof").addComponent<ParticleSystem>();
-        for (ParticleSystem* ps : {gm->sparklesPS, gm->firstConfetti, gm->myCelebratePS, gm->myPoofPS})
+        gm->goodBallBase = std::make_shared<Material>("goodBall");
+        gm->goodBallShatter = std::make_shared<Material>("goodShatter");
+        gm->badBallBase = std::make_shared<Material>("badBall");
+        gm->badBallShatter = std::make_shared<Material>("badShatter");
+        gm->badHitMatl = std::make_shared<Material>("badHit");
+        gm->myHitPS = &scene.createObject("Hit").addComponent<ParticleSystem>();
+        gm->myHitPS2 = &scene.createObject("Hit2").addComponent<ParticleSystem>();
+        gm->hitPSMatl = std::make_shared<Material>("hit");
+        gm->spawnBonusPointPosition = &scene.createObject("Bonus").transform();
+        gm->ironMesh = ironModels[0]->getComponent<MeshRenderer>();
+        gm->deadMatl = std::make_shared<Material>("dead");
+        gm->deadMatlFloor = std::make_shared<Material>("deadFloor");
+        for (ParticleSystem* ps :
+             {gm->sparklesPS, gm->firstConfetti, gm->myCelebratePS, gm->myPoofPS, gm->myHitPS, gm->myHitPS2})
             ps->settings().playOnAwake = false;
     }
 
-    ~PlayFixture() override { game::PointerListener::_pressed = false; }
+    ~PlayFixture() override { game::PointerListener::_pressed(engine) = false; }
 
     /// Stores the level to play and runs the first frame (every start).
     void startLevel(int level) {

@@ -165,6 +165,25 @@ TEST_F(Progress, TheFingerDownTicksOncePerHundredthTheBarRises) {
     }
 }
 
+TEST_F(Progress, TheTicksStartAgainFromAnEmptyBarOnTheNextGarment) {
+    playWithoutPainting(4);
+    rt.press(centre()); // held through the first garment, so its ticks follow its bar up
+    rt.step();
+    painter->setEnabled(false);
+    coverAndPoll(30.f);
+    coverAndPoll(64.f);
+    ASSERT_EQ(gm->currentClothingIndex, 1);
+    rt.release();
+    ASSERT_TRUE(rt.runUntil([&] { return !gm->pendingTransition; }, 6.f));
+    rt.press(centre());
+    rt.step();
+    painter->setEnabled(false);
+    const int before = haptics(HapticKind::LightImpact);
+    row->setProgressBarValue(1, 0.3f);
+    rt.step();
+    EXPECT_EQ(haptics(HapticKind::LightImpact) - before, 1) << "the first garment's full bar is forgotten";
+}
+
 TEST_F(Progress, AGarmentScalingInTakesNoPaint) {
     startLevel(1);
     firstTouch(); // held still on the garment
@@ -197,7 +216,8 @@ TEST_F(Progress, AFinishedGarmentParksTheIronSlidesTheNextInAndReturnsTheIron) {
     EXPECT_NEAR(iron->transform().position().z, ironStart.z, 1e-3f);
     EXPECT_NEAR(angleBetween(iron->transform().rotation(), Quat(1.f, 0.f, 0.f, 0.f)), 0.f, 0.1f);
     EXPECT_EQ(plays("drop") - drops, 2u) << "once per return tween";
-    EXPECT_FALSE(painter->enabled()) << "the finger is up: the returned iron does not paint";
+    EXPECT_TRUE(painter->enabled()) << "the returned iron stands lowered and painting, finger up or not";
+    EXPECT_TRUE(colliders->activeSelf()) << "and an obstacle can hit it";
 }
 
 TEST_F(Progress, TheGarmentChangeRunsOnItsOwnClock) {

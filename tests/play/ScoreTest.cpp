@@ -87,3 +87,32 @@ TEST_F(Score, HitParticlesFollowTheHitAndItsSpeed) {
 
 } // namespace
 } // namespace playtest
+
+namespace playtest {
+namespace {
+
+TEST_F(Score, AHitEffectLeftUnderAnObjectThatDiesGoesWithIt) {
+    rt.step();
+    SceneObject& struck = scene.createObject("Struck");
+    gm->moveAndPlayHitPS(Vec3(1.f, 2.f, 3.f), Color::white(), &struck.transform(), 6.f);
+    scene.destroy(struck);
+    rt.step();
+    EXPECT_EQ(gm->myHitPS, nullptr) << "the effect went with what it hit";
+    gm->moveAndPlayHitPS(Vec3(0.f), Color::white(), nullptr, 1.f); // and a later hit is safe
+    EXPECT_TRUE(gm->myHitPS2->isPlaying());
+}
+
+TEST_F(Score, AGameManagerDestroyedMidChangeLeavesNoCallbackOnTheIronsTweens) {
+    startLevel(4);
+    firstTouch();
+    rt.release();
+    rt.runFor(1.6f);
+    cover(64.f);
+    ASSERT_TRUE(rt.runUntil([&] { return gm->pendingTransition; }, 2.f));
+    scene.destroy(gm->object()); // the iron, the garments and their tweens stay
+    rt.runFor(6.f);
+    EXPECT_EQ(GameManager::instance(engine), nullptr);
+}
+
+} // namespace
+} // namespace playtest

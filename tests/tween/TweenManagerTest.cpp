@@ -610,3 +610,32 @@ TEST_F(Tweens, GenericPropertiesTweenEachValueType) {
 
 } // namespace
 } // namespace tweentest
+
+namespace tweentest {
+namespace {
+
+/// A component whose callbacks land in its own memory: run after it is freed, ASan reports them.
+struct Listener : Component {
+    int heard = 0;
+};
+
+TEST_F(Tweens, ACallbackIntoAComponentThatDiesFirstIsDroppedWhileTheTweenGoesOn) {
+    Transform& mover = makeObject("mover");
+    Listener& gone = scene.createObject("listener").addComponent<Listener>();
+    Listener& stays = scene.createObject("stays").addComponent<Listener>();
+    int ran = 0;
+    tweens.moveX(mover, 4.f, 1.f).onComplete(gone, [&ran, &gone] {
+        ++ran;
+        ++gone.heard;
+    });
+    tweens.moveZ(mover, 2.f, 1.f).onComplete(stays, [&stays] { ++stays.heard; });
+    rt.step();
+    scene.destroy(gone.object());
+    rt.step(8);
+    EXPECT_EQ(ran, 0) << "the listener died before the tween completed";
+    EXPECT_FLOAT_EQ(mover.position().x, 4.f) << "the tween itself is not its listener's";
+    EXPECT_EQ(stays.heard, 1);
+}
+
+} // namespace
+} // namespace tweentest

@@ -77,9 +77,9 @@ TEST(HudTitle, ThemeColoursAndCapturedEditorLooks) {
 }
 
 TEST_F(HudFixture, WakingAndStartingSetTheSceneUp) {
-    game::PointerListener::_pressed = true; // a press the old scene never saw released
+    game::PointerListener::_pressed(engine) = true; // a press the old scene never saw released
     loadMain();
-    EXPECT_FALSE(game::PointerListener::_pressed);
+    EXPECT_FALSE(game::PointerListener::_pressed(engine));
     EXPECT_FALSE(h.gauge->object().activeSelf());
     EXPECT_TRUE(h.settingsBTN->activeSelf());
     expectVec(h.ui->initialStarScale, {0.8f, 0.8f, 1});

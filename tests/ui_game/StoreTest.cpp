@@ -15,7 +15,7 @@ using game::keys::unlockItem;
 TEST(Store, FreshInstallShowsItemZeroOfEveryTabAndSellsNothing) {
     StoreScene s;
     s.rt.step();
-    ASSERT_EQ(CustomizationManager::instance, s.store);
+    ASSERT_EQ(CustomizationManager::instance(s.rt.engine()), s.store);
     for (int t = 0; t < 3; ++t) {
         EXPECT_EQ(s.shown(t), "S????????") << "tab " << t;
         EXPECT_EQ(s.data().getInt(unlockItem(t, 0)), 1);

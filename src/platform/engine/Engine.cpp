@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/ui/EventSystem.h"
 
 namespace platform {
@@ -15,7 +16,8 @@ std::filesystem::path resolveDataFolder(const std::filesystem::path& configured)
 } // namespace
 
 Engine::Engine(const EngineSettings& settings)
-    : config(settings), logger(settings.echoLog), rng(settings.seed), world(std::make_unique<Scene>(*this)),
+    : config(settings), logger(settings.echoLog), rng(settings.seed),
+      physicsWorld(std::make_unique<PhysicsWorld>(logger)), world(std::make_unique<Scene>(*this)),
       sceneManager(std::make_unique<SceneManager>(*world, logger)), dataDir(resolveDataFolder(settings.dataFolder)),
       sound(clock), platformServices(logger, clock, *world, dataDir), eventSystem(std::make_unique<EventSystem>(*this)),
       tweenSystem(rng, world.get()) {
@@ -43,6 +45,7 @@ void Engine::frame(float dt) {
 
     while (clock.beginFixedStep()) {
         world->runFixedUpdate();
+        physicsWorld->step(clock.fixedDeltaTime());
         clock.endFixedStep();
     }
 

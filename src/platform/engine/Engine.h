@@ -6,7 +6,7 @@
 // this order:
 //   1. input is latched for the frame
 //   2. components enabled since the last frame get `start`
-//   3. the due fixed steps: `fixedUpdate` (then physics and contact callbacks)
+//   3. the due fixed steps: `fixedUpdate`, then one physics step and its contact callbacks
 //   4. pointer presses and releases are delivered to UI elements
 //   5. `update`
 //   6. timed routines and delayed calls that are due, then services (callbacks, advert events)
@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Instances.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Scene.h"
@@ -35,7 +36,8 @@
 
 namespace platform {
 
-class EventSystem; // platform/ui/EventSystem.h
+class EventSystem;  // platform/ui/EventSystem.h
+class PhysicsWorld; // platform/physics/PhysicsWorld.h
 
 struct EngineSettings {
     /// Seed of the engine's random generator.
@@ -72,9 +74,13 @@ public:
     Services& services() { return platformServices; }
     /// UI layout and pointer delivery to UI elements (include platform/ui/EventSystem.h).
     EventSystem& events() { return *eventSystem; }
+    /// The rigid-body world, stepped after fixedUpdate in each fixed step.
+    PhysicsWorld& physics() { return *physicsWorld; }
     /// Fog and ambient light of the loaded scene; content sets them, backends read them.
     RenderSettings& renderSettings() { return renderSet; }
     const EngineSettings& settings() const { return config; }
+    /// Engine-scoped lookups in place of statics (a game's `instance`, a program-wide flag).
+    Instances& instances() { return lookups; }
 
     /// Runs one frame of `dt` seconds (see the order above).
     void frame(float dt);
@@ -90,6 +96,9 @@ private:
     Input inputState;
     Scheduler sched;
     RenderSettings renderSet;
+    Instances lookups;
+    // Before the scene: colliders and bodies let go of it as the scene's objects are freed.
+    std::unique_ptr<PhysicsWorld> physicsWorld;
     std::unique_ptr<Scene> world;
     std::unique_ptr<SceneManager> sceneManager;
     std::filesystem::path dataDir;

@@ -1,5 +1,8 @@
 #include "platform/tween/Tween.h"
 
+#include "platform/core/Component.h"
+#include "platform/core/SceneObject.h"
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -106,6 +109,13 @@ Tween& Tween::setAutoKill(bool on) {
 
 Tween& Tween::onComplete(std::function<void()> callback) {
     completeCallback = std::move(callback);
+    listenerObject = nullptr;
+    return *this;
+}
+
+Tween& Tween::onComplete(const Component& listener, std::function<void()> callback) {
+    completeCallback = std::move(callback);
+    listenerObject = &listener.object();
     return *this;
 }
 
@@ -445,6 +455,7 @@ void Tween::resetForReuse() {
     loopFrom = loopTo = startValue = endValue = Vec4(0.f);
     getter = nullptr;
     ownerObject = nullptr;
+    listenerObject = nullptr;
     identifier = nullptr;
     completeCallback = nullptr;
     points.clear(); // keeps its capacity for the next shake or path in this slot

@@ -22,6 +22,7 @@
 
 namespace platform {
 
+class Component;
 class SceneObject;
 class TweenManager;
 
@@ -62,6 +63,10 @@ public:
     /// Called once each time the tween completes, on that frame, after its final value is
     /// applied. It may make or kill tweens freely, including ones of its own target.
     Tween& onComplete(std::function<void()> callback);
+    /// The same, for a callback that calls into `listener`: it is dropped (the tween itself goes
+    /// on) when the listener's object is destroyed first, so it never runs on a dead component.
+    /// Use it whenever the tween animates something other than the listener's own object.
+    Tween& onComplete(const Component& listener, std::function<void()> callback);
 
     /// Makes this a from-tween: the property is set to `value` at once and the tween then
     /// animates back to the value the property had (the maker's end value is replaced; a
@@ -185,6 +190,7 @@ private:
     void (*getter)() = nullptr;
     TweenManager* manager = nullptr;
     SceneObject* ownerObject = nullptr;
+    SceneObject* listenerObject = nullptr; // whose death drops completeCallback
     const void* identifier = nullptr;
     std::function<void()> completeCallback;
     std::vector<Vec4> points; // shake offsets or path points (w: distance along the path)

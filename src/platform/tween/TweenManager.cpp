@@ -399,6 +399,7 @@ void TweenManager::release(Tween& t) {
     t.mode.state = Tween::State::Dead;
     if (++t.generation == 0) t.generation = 1;
     t.completeCallback = nullptr;
+    t.listenerObject = nullptr;
     t.targetPtr = nullptr;
     t.ownerObject = nullptr;
     t.identifier = nullptr;
@@ -540,6 +541,11 @@ bool TweenManager::isTweening(const void* target) const {
 
 void TweenManager::onObjectDestroyed(SceneObject& object) {
     forEachLive([&](const Tween& t) { return t.ownerObject == &object; }, [&](Tween& t) { release(t); });
+    forEachLive([&](const Tween& t) { return t.listenerObject == &object; },
+                [](Tween& t) {
+                    t.completeCallback = nullptr;
+                    t.listenerObject = nullptr;
+                });
 }
 
 void TweenManager::onSceneCleared() {

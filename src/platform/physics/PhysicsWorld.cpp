@@ -1,0 +1,1175 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "platform/core/Log.h"
+#include "platform/core/SceneObject.h"
+#include "platform/core/Transform.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Collision.h"
+#include "platform/physics/RigidBody.h"
+#include "platform/render/Mesh.h"
+
+namespace platform {
+
+namespace detail {
+struct BodyRecord;
+struct ColliderRecord;
+
+/// What a Bullet object's user pointer leads to: a body, or a collider with an object of its own
+/// (static, or a trigger).
+struct ObjectOwner {
+    BodyRecord* body = nullptr;
+    ColliderRecord* collider = nullptr;
+};
+
+struct ColliderRecord {
+    Collider* collider = nullptr;
+    std::uint32_t serial = 0;
+    BodyRecord* body = nullptr; // the body it moves with; null: static
+    bool resolved = false;      // its body is known and its shape and object are built
+    bool bad = false;           // left out, with its error line written
+    bool trigger = false;       // as built
+    std::uint32_t group = 0;
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<btTriangleIndexVertexArray> triangles;
+    std::vector<btScalar> vertexData;
+    std::vector<int> indexData;
+    Vec3 center{0.f};     // shape offset in local units
+    Vec3 builtScale{1.f}; // the world scale the shape was built for
+    // Its own Bullet object (static colliders and triggers).
+    std::unique_ptr<btCollisionObject> object;
+    bool moving = false; // a static collider that has moved: simulated as kinematic from then on
+    ObjectOwner owner;
+    unsigned long long seenVersion = 0;
+    // As a part of its body's compound.
+    int childIndex = -1;
+};
+
+struct BodyRecord {
+    RigidBody* body = nullptr;
+    std::uint32_t serial = 0;
+    std::vector<ColliderRecord*> solids;   // the compound's children, in this order
+    std::vector<ColliderRecord*> triggers; // triggers that move with it, each with its own object
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> rb;
+    bool dirty = true;        // its colliders or kinds changed: rebuild before the next step
+    bool bad = false;         // left out with its error line written
+    bool simpleShape = false; // one collider on its own object at its origin: no compound
+    // The fields as last applied.
+    float mass = 1.f;
+    bool kinematic = false;
+    bool gravity = true;
+    float drag = 0.f;
+    float angularDrag = 0.f;
+    std::uint32_t group = 0;
+    Vec3 builtScale{1.f};
+    unsigned long long seenVersion = 0;
+    // Velocities at the start of the current step, for the relative velocity at first contact.
+    btVector3 stepLinear{0, 0, 0};
+    btVector3 stepAngular{0, 0, 0};
+    ObjectOwner owner;
+};
+
+} // namespace detail
+
+using detail::BodyRecord;
+using detail::ColliderRecord;
+using detail::ObjectOwner;
+
+namespace {
+
+btVector3 toBt(const Vec3& v) { return {v.x, v.y, v.z}; }
+Vec3 fromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btQuaternion toBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+Quat fromBt(const btQuaternion& q) { return {q.w(), q.x(), q.y(), q.z()}; }
+
+bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool finite(const Quat& q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+bool finitePose(const Transform& tf) {
+    const Mat4& m = tf.localToWorld();
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            if (!std::isfinite(m[c][r])) return false;
+    return true;
+}
+
+/// The world pose of a transform without its scale, offset by `localOffset` (scaled).
+btTransform poseOf(const Transform& tf, const Vec3& localOffset = Vec3(0.f)) {
+    const Vec3 origin = localOffset == Vec3(0.f) ? tf.position() : tf.transformPoint(localOffset);
+    return btTransform(toBt(tf.rotation()), toBt(origin));
+}
+
+/// The pose of `child` (offset by `localOffset`) in the unscaled frame of its ancestor `body`,
+/// from the local poses in between: exact, and unchanged by moves of the body itself.
+btTransform relativePose(const Transform& child, const Transform& body, const Vec3& localOffset) {
+    Vec3 position = localOffset;
+    Quat rotation(1.f, 0.f, 0.f, 0.f);
+    for (const Transform* t = &child; t && t != &body; t = t->parent()) {
+        position = t->localPosition() + t->localRotation() * (t->localScale() * position);
+        rotation = t->localRotation() * rotation;
+    }
+    position *= body.lossyScale();
+    return btTransform(toBt(glm::normalize(rotation)), toBt(position));
+}
+
+Vec3 absScale(const Transform& tf) {
+    const Vec3 s = tf.lossyScale();
+    return {std::abs(s.x), std::abs(s.y), std::abs(s.z)};
+}
+
+bool sameScale(const Vec3& a, const Vec3& b) { return glm::length(a - b) <= 1e-5f * (1.f + glm::length(a)); }
+
+// Shapes smaller than this (a gem popping in from scale zero) are built at this size.
+constexpr float smallestExtent = 1e-4f;
+// A new touch needs the shapes this close (or overlapping); it lasts while Bullet keeps a point.
+constexpr float touchSlop = 1e-3f;
+
+struct PairKey {
+    const ColliderRecord* a;
+    const ColliderRecord* b;
+    bool operator==(const PairKey&) const = default;
+};
+struct PairHash {
+    std::size_t operator()(const PairKey& k) const {
+        const auto x = reinterpret_cast<std::uintptr_t>(k.a), y = reinterpret_cast<std::uintptr_t>(k.b);
+        return std::hash<std::uintptr_t>()(x * 0x9E3779B97F4A7C15ull ^ (y + (x << 6) + (x >> 2)));
+    }
+};
+struct PairState {
+    std::uint64_t lastStep = 0;
+};
+
+struct PendingContact {
+    Collider* a = nullptr;
+    std::uint32_t serialA = 0;
+    Collider* b = nullptr;
+    std::uint32_t serialB = 0;
+    bool trigger = false;
+    Vec3 relativeVelocity{0.f};       // b's velocity relative to a
+    std::vector<ContactPoint> points; // as seen from a
+};
+
+std::string quoted(const Component& c) { return "'" + c.object().name() + "'"; }
+
+bool sameFloat(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
+
+/// Bullet's usual discrete world. The benchmarks' bare baseline builds the same one.
+struct BulletWorld {
+    std::unique_ptr<btDefaultCollisionConfiguration> config = std::make_unique<btDefaultCollisionConfiguration>();
+    std::unique_ptr<btCollisionDispatcher> dispatcher = std::make_unique<btCollisionDispatcher>(config.get());
+    std::unique_ptr<btDbvtBroadphase> broadphase = std::make_unique<btDbvtBroadphase>();
+    std::unique_ptr<btSequentialImpulseConstraintSolver> solver =
+        std::make_unique<btSequentialImpulseConstraintSolver>();
+    std::unique_ptr<btDiscreteDynamicsWorld> world =
+        std::make_unique<btDiscreteDynamicsWorld>(dispatcher.get(), broadphase.get(), solver.get(), config.get());
+
+    BulletWorld() {
+        world->setGravity(btVector3(0, -9.81f, 0));
+        // Sleeping and static objects keep their boxes; what moves is updated (moves of static
+        // colliders update theirs by hand).
+        world->setForceUpdateAllAabbs(false);
+    }
+    ~BulletWorld() {
+        world.reset();
+        solver.reset();
+        broadphase.reset();
+        dispatcher.reset();
+        config.reset();
+    }
+};
+
+} // namespace
+
+struct PhysicsWorld::Impl : btOverlapFilterCallback {
+    explicit Impl(Log& log) : log(log) { bullet.world->getPairCache()->setOverlapFilterCallback(this); }
+    ~Impl() override {
+        // Components normally leave before the world goes; whatever is left lets go now.
+        for (auto& c : colliders) {
+            takeOutObject(*c);
+            c->collider->world = nullptr;
+            c->collider->serial = 0;
+        }
+        for (auto& b : bodies) {
+            takeOut(*b);
+            b->body->world = nullptr;
+            b->body->serial = 0;
+        }
+        bullet.world->getPairCache()->setOverlapFilterCallback(nullptr);
+    }
+
+    Log& log;
+    BulletWorld bullet;
+    std::vector<std::unique_ptr<ColliderRecord>> colliders; // registration order
+    std::vector<std::unique_ptr<BodyRecord>> bodies;
+    std::unordered_map<const Collider*, ColliderRecord*> colliderIndex;
+    std::unordered_map<const RigidBody*, BodyRecord*> bodyIndex;
+    std::vector<ColliderRecord*> ownObjects;     // colliders with an object of their own in the world
+    std::vector<ColliderRecord*> waitingForPose; // left out for a transform that was not finite
+    std::unordered_map<PairKey, PairState, PairHash> touching;
+    std::vector<PendingContact> pending;
+    std::uint32_t nextSerial = 1;
+    std::uint64_t steps = 0;
+    bool topologyDirty = false;
+
+    // --- filtering -------------------------------------------------------------------------
+
+    static const ObjectOwner* ownerOf(const btBroadphaseProxy* proxy) {
+        const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return static_cast<const ObjectOwner*>(object->getUserPointer());
+    }
+
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        const ObjectOwner* o0 = ownerOf(p0);
+        const ObjectOwner* o1 = ownerOf(p1);
+        if (!o0 || !o1) return false;
+        const BodyRecord* body0 = o0->body ? o0->body : o0->collider->body;
+        const BodyRecord* body1 = o1->body ? o1->body : o1->collider->body;
+        if (body0 && body0 == body1) return false;
+        const std::uint32_t group0 = o0->body ? o0->body->group : o0->collider->group;
+        const std::uint32_t group1 = o1->body ? o1->body->group : o1->collider->group;
+        if (group0 != 0 && group0 == group1) return false;
+        const bool trigger0 = o0->collider && o0->collider->trigger;
+        const bool trigger1 = o1->collider && o1->collider->trigger;
+        if (trigger0 || trigger1) return body0 || body1;
+        const bool dynamic0 = o0->body && !o0->body->kinematic;
+        const bool dynamic1 = o1->body && !o1->body->kinematic;
+        return dynamic0 || dynamic1;
+    }
+
+    // --- records ---------------------------------------------------------------------------
+
+    ColliderRecord* recordOf(const Collider& c) const {
+        auto it = colliderIndex.find(&c);
+        return it == colliderIndex.end() ? nullptr : it->second;
+    }
+    BodyRecord* recordOf(const RigidBody& b) const {
+        auto it = bodyIndex.find(&b);
+        return it == bodyIndex.end() ? nullptr : it->second;
+    }
+
+    void markUnresolved(ColliderRecord& rec) {
+        rec.resolved = false;
+        topologyDirty = true;
+    }
+
+    void markDirty(BodyRecord& rec) {
+        rec.dirty = true;
+        topologyDirty = true;
+    }
+
+    void forgetPairs(const ColliderRecord* rec) {
+        std::erase_if(touching, [rec](const auto& entry) { return entry.first.a == rec || entry.first.b == rec; });
+    }
+
+    void takeOutObject(ColliderRecord& rec) {
+        if (!rec.object) return;
+        bullet.world->removeCollisionObject(rec.object.get());
+        rec.object.reset();
+        std::erase(ownObjects, &rec);
+    }
+
+    /// Takes the body's Bullet object out, keeping its motion in the component.
+    void takeOut(BodyRecord& rec) {
+        if (!rec.rb) return;
+        if (!rec.kinematic) {
+            rec.body->savedVelocity = fromBt(rec.rb->getLinearVelocity());
+            rec.body->savedAngularVelocity = fromBt(rec.rb->getAngularVelocity());
+            rec.body->savedSleeping = rec.rb->getActivationState() == ISLAND_SLEEPING;
+        }
+        bullet.world->removeRigidBody(rec.rb.get());
+        rec.rb.reset();
+        rec.compound.reset();
+    }
+
+    void detachFromBody(ColliderRecord& rec) {
+        if (!rec.body) return;
+        BodyRecord& body = *rec.body;
+        std::erase(body.solids, &rec);
+        std::erase(body.triggers, &rec);
+        takeOut(body);
+        markDirty(body);
+        rec.body = nullptr;
+        rec.childIndex = -1;
+    }
+
+    void addCollider(Collider& c, PhysicsWorld& self) {
+        if (recordOf(c)) return;
+        auto rec = std::make_unique<ColliderRecord>();
+        rec->collider = &c;
+        rec->serial = nextSerial++;
+        rec->owner.collider = rec.get();
+        c.world = &self;
+        c.serial = rec->serial;
+        colliderIndex[&c] = rec.get();
+        markUnresolved(*rec);
+        colliders.push_back(std::move(rec));
+    }
+
+    /// Wakes the bodies touching a collider that is about to go, so nothing is left resting on air.
+    void wakeTouching(const ColliderRecord* rec) {
+        for (const auto& [key, state] : touching) {
+            const ColliderRecord* other = key.a == rec ? key.b : key.b == rec ? key.a : nullptr;
+            if (other && other->body && other->body != rec->body && other->body->rb) other->body->rb->activate(true);
+        }
+    }
+
+    void removeCollider(Collider& c) {
+        ColliderRecord* rec = recordOf(c);
+        if (!rec) return;
+        wakeTouching(rec);
+        takeOutObject(*rec);
+        detachFromBody(*rec);
+        forgetPairs(rec);
+        std::erase(waitingForPose, rec);
+        colliderIndex.erase(&c);
+        c.world = nullptr;
+        c.serial = 0;
+        std::erase_if(colliders, [rec](const auto& r) { return r.get() == rec; });
+    }
+
+    void addBody(RigidBody& b, PhysicsWorld& self) {
+        if (recordOf(b)) return;
+        auto rec = std::make_unique<BodyRecord>();
+        rec->body = &b;
+        rec->serial = nextSerial++;
+        rec->owner.body = rec.get();
+        b.world = &self;
+        b.serial = rec->serial;
+        bodyIndex[&b] = rec.get();
+        markDirty(*rec);
+        bodies.push_back(std::move(rec));
+        // Colliders below may belong to it now.
+        for (Collider* c : b.object().getComponentsInChildren<Collider>(true))
+            if (ColliderRecord* cr = recordOf(*c)) markUnresolved(*cr);
+    }
+
+    void removeBody(RigidBody& b) {
+        BodyRecord* rec = recordOf(b);
+        if (!rec) return;
+        for (const ColliderRecord* member : rec->solids) wakeTouching(member);
+        takeOut(*rec);
+        for (auto* list : {&rec->solids, &rec->triggers})
+            for (ColliderRecord* member : *list) {
+                takeOutObject(*member);
+                member->body = nullptr;
+                member->childIndex = -1;
+                markUnresolved(*member);
+            }
+        bodyIndex.erase(&b);
+        b.world = nullptr;
+        b.serial = 0;
+        std::erase_if(bodies, [rec](const auto& r) { return r.get() == rec; });
+    }
+
+    BodyRecord* nearestBody(const Collider& c) const {
+        for (const SceneObject* o = &c.object(); o; o = o->parent())
+            for (const auto& comp : o->components())
+                if (auto* b = dynamic_cast<RigidBody*>(comp.get()))
+                    if (BodyRecord* rec = recordOf(*b)) return rec;
+        return nullptr;
+    }
+
+    // --- shapes ----------------------------------------------------------------------------
+
+    /// Builds the collider's shape for its object's current scale; false (with the reason) if
+    /// the collider's data cannot make one.
+    bool buildShape(ColliderRecord& rec, std::string& why) {
+        const Collider& c = *rec.collider;
+        const ColliderShape desc = c.shape();
+        const Vec3 scale = absScale(c.transform());
+        rec.shape.reset();
+        rec.triangles.reset();
+        rec.vertexData.clear();
+        rec.indexData.clear();
+        rec.center = desc.center;
+        rec.builtScale = scale;
+        if (!finite(desc.center)) {
+            why = "a centre that is not a number";
+            return false;
+        }
+        auto atLeast = [](float v) { return std::max(v, smallestExtent); };
+        switch (desc.kind) {
+        case ColliderShape::Kind::None: why = "no shape"; return false;
+        case ColliderShape::Kind::Box: {
+            const Vec3& s = desc.size;
+            if (!finite(s) || s.x <= 0.f || s.y <= 0.f || s.z <= 0.f) {
+                why = "a box size that is zero, negative or not a number";
+                return false;
+            }
+            const Vec3 half = s * scale * 0.5f;
+            rec.shape = std::make_unique<btBoxShape>(btVector3(atLeast(half.x), atLeast(half.y), atLeast(half.z)));
+            return true;
+        }
+        case ColliderShape::Kind::Sphere: {
+            const float r = desc.size.x;
+            if (!std::isfinite(r) || r <= 0.f) {
+                why = "a radius that is zero, negative or not a number";
+                return false;
+            }
+            rec.shape = std::make_unique<btSphereShape>(atLeast(r * std::max({scale.x, scale.y, scale.z})));
+            return true;
+        }
+        case ColliderShape::Kind::Capsule: {
+            const float r = desc.size.x, h = desc.size.y;
+            const int axis = std::clamp(static_cast<int>(desc.size.z), 0, 2);
+            if (!std::isfinite(r) || r <= 0.f || !std::isfinite(h) || h < 0.f) {
+                why = "a radius or height that is zero, negative or not a number";
+                return false;
+            }
+            const float along = scale[axis];
+            const float across = std::max(scale[(axis + 1) % 3], scale[(axis + 2) % 3]);
+            const float radius = atLeast(r * across);
+            const float cylinder = std::max(h * along - 2.f * radius, 0.f);
+            if (axis == 0)
+                rec.shape = std::make_unique<btCapsuleShapeX>(radius, cylinder);
+            else if (axis == 1)
+                rec.shape = std::make_unique<btCapsuleShape>(radius, cylinder);
+            else
+                rec.shape = std::make_unique<btCapsuleShapeZ>(radius, cylinder);
+            return true;
+        }
+        case ColliderShape::Kind::ConvexMesh:
+        case ColliderShape::Kind::TriangleMesh: {
+            const Mesh* mesh = desc.mesh;
+            if (!mesh || mesh->vertexCount() == 0) {
+                why = "no mesh to take its shape from";
+                return false;
+            }
+            for (const Vec3& p : mesh->positions())
+                if (!finite(p)) {
+                    why = "a mesh with vertices that are not numbers";
+                    return false;
+                }
+            const Vec3 signedScale = c.transform().lossyScale();
+            const bool triangles = desc.kind == ColliderShape::Kind::TriangleMesh && mesh->triangleCount() > 0;
+            if (triangles) {
+                rec.vertexData.reserve(mesh->vertexCount() * 3);
+                for (const Vec3& p : mesh->positions()) {
+                    const Vec3 q = p * signedScale;
+                    rec.vertexData.insert(rec.vertexData.end(), {q.x, q.y, q.z});
+                }
+                for (int s = 0; s < mesh->subMeshCount(); ++s)
+                    for (std::uint32_t i : mesh->triangles(s)) rec.indexData.push_back(static_cast<int>(i));
+                rec.triangles = std::make_unique<btTriangleIndexVertexArray>(
+                    static_cast<int>(rec.indexData.size() / 3), rec.indexData.data(), 3 * static_cast<int>(sizeof(int)),
+                    static_cast<int>(mesh->vertexCount()), rec.vertexData.data(),
+                    3 * static_cast<int>(sizeof(btScalar)));
+                rec.shape = std::make_unique<btBvhTriangleMeshShape>(rec.triangles.get(), true);
+                return true;
+            }
+            auto hull = std::make_unique<btConvexHullShape>();
+            for (const Vec3& p : mesh->positions()) hull->addPoint(toBt(p * signedScale), false);
+            hull->recalcLocalAabb();
+            if (mesh->vertexCount() > 32) hull->optimizeConvexHull();
+            rec.shape = std::move(hull);
+            return true;
+        }
+        }
+        why = "an unknown shape";
+        return false;
+    }
+
+    void reject(ColliderRecord& rec, const std::string& why) {
+        if (!rec.bad) {
+            const Collider& c = *rec.collider;
+            if (why == "no shape")
+                log.info("Physics: the collider on " + quoted(c) + " has no shape; it takes no part in the world");
+            else
+                log.error("Physics: the collider on " + quoted(c) + " has " + why + "; it is left out of the world");
+        }
+        rec.bad = true;
+        rec.shape.reset();
+    }
+
+    void reject(BodyRecord& rec, const std::string& why) {
+        if (!rec.bad)
+            log.error("Physics: the rigid body on " + quoted(*rec.body) + " has " + why +
+                      "; it is left out of the world");
+        rec.bad = true;
+    }
+
+    /// The collider's object of its own (static or trigger), in the world at its pose.
+    void buildOwnObject(ColliderRecord& rec) {
+        takeOutObject(rec);
+        const Collider& c = *rec.collider;
+        auto object = std::make_unique<btCollisionObject>();
+        object->setCollisionShape(rec.shape.get());
+        object->setWorldTransform(poseOf(c.transform(), rec.center));
+        object->setInterpolationWorldTransform(object->getWorldTransform());
+        object->setUserPointer(&rec.owner);
+        object->setFriction(c.friction);
+        object->setRestitution(c.bounciness);
+        int flags = object->getCollisionFlags();
+        if (rec.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        // What moves (with a body, or after the first move of its transform) is kinematic to
+        // Bullet, so that it keeps finding contacts and wakes what it touches.
+        if (rec.body || rec.moving) {
+            flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+            object->setActivationState(DISABLE_DEACTIVATION);
+        } else {
+            flags |= btCollisionObject::CF_STATIC_OBJECT;
+        }
+        object->setCollisionFlags(flags);
+        bullet.world->addCollisionObject(object.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        if (!rec.body && !rec.moving) object->setActivationState(ISLAND_SLEEPING);
+        rec.object = std::move(object);
+        rec.seenVersion = c.transform().version();
+        ownObjects.push_back(&rec);
+    }
+
+    void resolve(ColliderRecord& rec) {
+        Collider& c = *rec.collider;
+        const bool wasBad = rec.bad;
+        // Nothing in Bullet may keep pointing at the shape about to be rebuilt.
+        takeOutObject(rec);
+        if (rec.body) {
+            takeOut(*rec.body);
+            markDirty(*rec.body);
+        }
+        BodyRecord* body = nearestBody(c);
+        if (rec.body != body) detachFromBody(rec);
+        rec.resolved = true;
+        rec.bad = false;
+        rec.trigger = c.isTrigger;
+        rec.group = c.ignoreGroup;
+        rec.seenVersion = c.transform().version();
+        std::string why;
+        if (!finitePose(c.transform()))
+            why = "a transform that is not finite";
+        else if (!buildShapeFor(rec, body != nullptr, why))
+            ;
+        else
+            why.clear();
+        if (!why.empty()) {
+            // One line per fault: a body whose own pose is broken speaks for its colliders.
+            const bool bodySpeaks = body && !finitePose(body->body->transform());
+            rec.bad = wasBad || bodySpeaks;
+            reject(rec, why);
+            if (!finitePose(c.transform()) &&
+                std::find(waitingForPose.begin(), waitingForPose.end(), &rec) == waitingForPose.end())
+                waitingForPose.push_back(&rec);
+            if (rec.body) detachFromBody(rec);
+            return;
+        }
+        if (body && rec.body != body) {
+            rec.body = body;
+            (rec.trigger ? body->triggers : body->solids).push_back(&rec);
+            markDirty(*body);
+        }
+        if (!body || rec.trigger) buildOwnObject(rec);
+    }
+
+    bool buildShapeFor(ColliderRecord& rec, bool onBody, std::string& why) {
+        if (!onBody) return buildShape(rec, why);
+        // A triangle mesh cannot move; a body gets the hull of the same mesh.
+        ColliderShape desc = rec.collider->shape();
+        if (desc.kind != ColliderShape::Kind::TriangleMesh) return buildShape(rec, why);
+        log.warning("Physics: the mesh collider on " + quoted(*rec.collider) +
+                    " moves with a rigid body, so it is simulated as its convex hull");
+        const Mesh* mesh = desc.mesh;
+        if (!mesh || mesh->vertexCount() == 0) {
+            why = "no mesh to take its shape from";
+            return false;
+        }
+        const Vec3 signedScale = rec.collider->transform().lossyScale();
+        auto hull = std::make_unique<btConvexHullShape>();
+        for (const Vec3& p : mesh->positions()) {
+            if (!finite(p)) {
+                why = "a mesh with vertices that are not numbers";
+                return false;
+            }
+            hull->addPoint(toBt(p * signedScale), false);
+        }
+        hull->recalcLocalAabb();
+        if (mesh->vertexCount() > 32) hull->optimizeConvexHull();
+        rec.shape = std::move(hull);
+        rec.center = desc.center;
+        rec.builtScale = absScale(rec.collider->transform());
+        return true;
+    }
+
+    // --- bodies ----------------------------------------------------------------------------
+
+    /// Builds the body from its colliders and puts it in the world (or leaves it out, with a line).
+    void rebuild(BodyRecord& rec, bool fromStep) {
+        takeOut(rec);
+        rec.dirty = false;
+        RigidBody& b = *rec.body;
+        const Transform& tf = b.transform();
+        rec.mass = b.mass;
+        rec.kinematic = b.isKinematic;
+        rec.gravity = b.useGravity;
+        rec.drag = b.drag;
+        rec.angularDrag = b.angularDrag;
+        rec.seenVersion = tf.version();
+        rec.builtScale = absScale(tf);
+        if (!finitePose(tf)) {
+            reject(rec, "a transform that is not finite");
+            return;
+        }
+        if (rec.solids.empty() && rec.triggers.empty()) {
+            // Components of one object wake one after another: only the step judges.
+            if (fromStep)
+                reject(rec, "no collider");
+            else
+                rec.dirty = true;
+            return;
+        }
+        if (!rec.kinematic && !(std::isfinite(rec.mass) && rec.mass > 0.f)) {
+            reject(rec, "a mass that is not a positive number");
+            return;
+        }
+        rec.bad = false;
+        rec.group = rec.solids.empty() ? 0 : rec.solids.front()->group;
+        for (ColliderRecord* s : rec.solids)
+            if (s->group != rec.group) rec.group = 0;
+
+        // Only triggers: the body is an empty compound that carries them along.
+        const ColliderRecord* first = rec.solids.empty() ? nullptr : rec.solids.front();
+        rec.simpleShape =
+            first && rec.solids.size() == 1 && &first->collider->object() == &b.object() && first->center == Vec3(0.f);
+        btCollisionShape* shape = first ? first->shape.get() : nullptr;
+        if (!rec.simpleShape) {
+            rec.compound = std::make_unique<btCompoundShape>(true, static_cast<int>(rec.solids.size()));
+            for (ColliderRecord* s : rec.solids) {
+                s->childIndex = rec.compound->getNumChildShapes();
+                s->seenVersion = s->collider->transform().version();
+                rec.compound->addChildShape(relativePose(s->collider->transform(), tf, s->center), s->shape.get());
+            }
+            shape = rec.compound.get();
+        } else {
+            rec.solids.front()->childIndex = 0;
+        }
+
+        const btScalar mass = rec.kinematic ? 0.f : rec.mass;
+        btVector3 inertia(0, 0, 0);
+        if (!rec.kinematic) {
+            if (first)
+                shape->calculateLocalInertia(mass, inertia);
+            else
+                inertia = btVector3(1, 1, 1) * (0.1f * mass);
+        }
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+        info.m_startWorldTransform = poseOf(tf);
+        if (first) {
+            info.m_friction = first->collider->friction;
+            info.m_restitution = first->collider->bounciness;
+        }
+        info.m_linearDamping = std::clamp(rec.drag, 0.f, 1.f);
+        info.m_angularDamping = std::clamp(rec.angularDrag, 0.f, 1.f);
+        rec.rb = std::make_unique<btRigidBody>(info);
+        btRigidBody& rb = *rec.rb;
+        rb.setUserPointer(&rec.owner);
+        if (rec.kinematic) {
+            rb.setCollisionFlags(rb.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            rb.setActivationState(DISABLE_DEACTIVATION);
+        }
+        if (!rec.gravity) rb.setFlags(rb.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        bullet.world->addRigidBody(&rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        if (!rec.gravity) rb.setGravity(btVector3(0, 0, 0));
+        if (!rec.kinematic) {
+            rb.setLinearVelocity(toBt(b.savedVelocity));
+            rb.setAngularVelocity(toBt(b.savedAngularVelocity));
+            if (b.savedSleeping) rb.setActivationState(ISLAND_SLEEPING);
+        }
+        b.savedVelocity = b.savedAngularVelocity = Vec3(0.f);
+        b.savedSleeping = false;
+        // Triggers that move with it are kinematic objects of their own.
+        for (ColliderRecord* t : rec.triggers)
+            if (!t->object && !t->bad) buildOwnObject(*t);
+    }
+
+    /// Applies fields changed since the body was built.
+    void applyFields(BodyRecord& rec) {
+        RigidBody& b = *rec.body;
+        if (b.isKinematic != rec.kinematic || b.useGravity != rec.gravity || !sameFloat(b.mass, rec.mass)) {
+            rec.bad = false; // a new attempt, judged afresh
+            rebuild(rec, false);
+            if (rec.dirty) topologyDirty = true;
+            return;
+        }
+        if (rec.rb && (b.drag != rec.drag || b.angularDrag != rec.angularDrag)) {
+            rec.drag = b.drag;
+            rec.angularDrag = b.angularDrag;
+            rec.rb->setDamping(std::clamp(rec.drag, 0.f, 1.f), std::clamp(rec.angularDrag, 0.f, 1.f));
+        }
+    }
+
+    /// Takes in every change of membership; at a step, bodies without colliders are judged.
+    void flushTopology(bool fromStep) {
+        if (!topologyDirty) return;
+        for (std::size_t i = 0; i < colliders.size(); ++i)
+            if (!colliders[i]->resolved) resolve(*colliders[i]);
+        bool waiting = false;
+        for (std::size_t i = 0; i < bodies.size(); ++i) {
+            if (bodies[i]->dirty) rebuild(*bodies[i], fromStep);
+            waiting = waiting || bodies[i]->dirty;
+        }
+        topologyDirty = waiting;
+    }
+
+    BodyRecord* ready(const RigidBody& b) {
+        flushTopology(false);
+        BodyRecord* rec = recordOf(b);
+        if (rec) applyFields(*rec);
+        return rec;
+    }
+
+    // --- the step --------------------------------------------------------------------------
+
+    /// Follows transforms that moved: static colliders, triggers and kinematic bodies move;
+    /// dynamic bodies are teleported; a changed scale rebuilds the shape.
+    void followTransforms() {
+        for (std::size_t i = 0; i < waitingForPose.size();) {
+            ColliderRecord& rec = *waitingForPose[i];
+            const Transform& tf = rec.collider->transform();
+            if (tf.version() != rec.seenVersion && finitePose(tf)) {
+                waitingForPose.erase(waitingForPose.begin() + static_cast<std::ptrdiff_t>(i));
+                markUnresolved(rec);
+            } else {
+                rec.seenVersion = tf.version();
+                ++i;
+            }
+        }
+        for (std::size_t i = 0; i < ownObjects.size(); ++i) {
+            ColliderRecord& rec = *ownObjects[i];
+            const Transform& tf = rec.collider->transform();
+            if (tf.version() == rec.seenVersion) continue;
+            rec.seenVersion = tf.version();
+            // Broken, rescaled or moved under a body: rebuilt (or left out with its line) below.
+            if (!finitePose(tf) || !sameScale(absScale(tf), rec.builtScale) || nearestBody(*rec.collider) != rec.body) {
+                markUnresolved(rec);
+                continue;
+            }
+            btCollisionObject& object = *rec.object;
+            if (!rec.body && !rec.moving) {
+                rec.moving = true;
+                object.setCollisionFlags((object.getCollisionFlags() & ~btCollisionObject::CF_STATIC_OBJECT) |
+                                         btCollisionObject::CF_KINEMATIC_OBJECT);
+                object.forceActivationState(DISABLE_DEACTIVATION);
+            }
+            // Kinematic now, so the step updates its box.
+            object.setWorldTransform(poseOf(tf, rec.center));
+        }
+        for (auto& bodyPtr : bodies) {
+            BodyRecord& rec = *bodyPtr;
+            applyFields(rec);
+            if (!rec.rb) {
+                // Left out for a pose that was not finite: back in once it is.
+                if (rec.bad && rec.body->transform().version() != rec.seenVersion &&
+                    finitePose(rec.body->transform())) {
+                    rec.bad = false;
+                    markDirty(rec);
+                }
+                continue;
+            }
+            btRigidBody& rb = *rec.rb;
+            const Transform& tf = rec.body->transform();
+            if (tf.version() != rec.seenVersion) {
+                rec.seenVersion = tf.version();
+                if (!finitePose(tf)) {
+                    reject(rec, "a transform that is not finite");
+                    takeOut(rec);
+                    continue;
+                }
+                if (!sameScale(absScale(tf), rec.builtScale)) {
+                    for (ColliderRecord* s : rec.solids) markUnresolved(*s);
+                    continue;
+                }
+                const btTransform pose = poseOf(tf);
+                rb.setWorldTransform(pose);
+                // Awake (kinematic bodies always are), so the step updates its box.
+                if (!rec.kinematic) {
+                    rb.setInterpolationWorldTransform(pose);
+                    rb.activate(true);
+                }
+            }
+            if (!rec.simpleShape && rec.compound) {
+                // Children moved on the body (a collider tweened on a kinematic iron).
+                bool moved = false;
+                for (ColliderRecord* s : rec.solids) {
+                    const Transform& ctf = s->collider->transform();
+                    if (ctf.version() == s->seenVersion) continue;
+                    s->seenVersion = ctf.version();
+                    if (nearestBody(*s->collider) != &rec) {
+                        markUnresolved(*s); // moved out from under this body
+                        continue;
+                    }
+                    // Worked out from the local poses in between, so the body's own moves
+                    // leave it exactly as it was.
+                    const btTransform local = relativePose(ctf, tf, s->center);
+                    const btTransform& old = rec.compound->getChildTransform(s->childIndex);
+                    if (local.getOrigin() != old.getOrigin() || local.getBasis() != old.getBasis()) {
+                        if (!sameScale(absScale(ctf), s->builtScale)) {
+                            markUnresolved(*s);
+                            continue;
+                        }
+                        rec.compound->updateChildTransform(s->childIndex, local, false);
+                        moved = true;
+                    }
+                }
+                if (moved) {
+                    rec.compound->recalculateLocalAabb();
+                    rb.activate(true);
+                }
+            }
+            if (!rec.kinematic) {
+                rec.stepLinear = rb.getLinearVelocity();
+                rec.stepAngular = rb.getAngularVelocity();
+            }
+        }
+    }
+
+    static const btCollisionObject* bulletObject(const ColliderRecord& rec) {
+        if (rec.object) return rec.object.get();
+        return rec.body ? rec.body->rb.get() : nullptr;
+    }
+
+    /// Velocity of a side at a world point, as it came into the step.
+    static btVector3 velocityAt(const ObjectOwner& owner, const btVector3& point) {
+        const BodyRecord* body = owner.body ? owner.body : owner.collider->body;
+        if (!body || !body->rb) return {0, 0, 0};
+        const btRigidBody& rb = *body->rb;
+        const btVector3 arm = point - rb.getCenterOfMassPosition();
+        if (body->kinematic) return rb.getLinearVelocity() + rb.getAngularVelocity().cross(arm);
+        return body->stepLinear + body->stepAngular.cross(arm);
+    }
+
+    static ColliderRecord* colliderAt(const ObjectOwner& owner, int index) {
+        if (owner.collider) return owner.collider;
+        const BodyRecord& body = *owner.body;
+        if (body.solids.empty()) return nullptr;
+        if (index >= 0 && static_cast<std::size_t>(index) < body.solids.size())
+            return body.solids[static_cast<std::size_t>(index)];
+        return body.solids.front();
+    }
+
+    /// Reads the step's manifolds: new touches become pending entries, old ones are kept.
+    void collectContacts() {
+        pending.clear();
+        btCollisionDispatcher& dispatcher = *bullet.dispatcher;
+        const int count = dispatcher.getNumManifolds();
+        struct Group {
+            ColliderRecord* a;
+            ColliderRecord* b;
+            bool close;
+            int first;
+            int last;
+        };
+        for (int i = 0; i < count; ++i) {
+            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            const int n = m->getNumContacts();
+            if (n == 0) continue;
+            const btCollisionObject* objA = m->getBody0();
+            const btCollisionObject* objB = m->getBody1();
+            if (!objA->isActive() && !objB->isActive()) continue; // a sleeping pair: nothing changes
+            const auto* ownerA = static_cast<const ObjectOwner*>(objA->getUserPointer());
+            const auto* ownerB = static_cast<const ObjectOwner*>(objB->getUserPointer());
+            if (!ownerA || !ownerB) continue;
+            // Split the points by the pair of colliders they belong to (compound children).
+            Group groups[4];
+            int groupCount = 0;
+            for (int p = 0; p < n; ++p) {
+                const btManifoldPoint& pt = m->getContactPoint(p);
+                ColliderRecord* a = colliderAt(*ownerA, pt.m_index0);
+                ColliderRecord* b = colliderAt(*ownerB, pt.m_index1);
+                if (!a || !b) continue;
+                int g = 0;
+                while (g < groupCount && (groups[g].a != a || groups[g].b != b)) ++g;
+                if (g == groupCount) {
+                    if (groupCount == 4) continue;
+                    groups[groupCount++] = {a, b, false, p, p};
+                }
+                groups[g].close = groups[g].close || pt.getDistance() <= touchSlop;
+                groups[g].last = p;
+            }
+            for (int g = 0; g < groupCount; ++g) {
+                Group& grp = groups[g];
+                const bool swap = grp.a > grp.b;
+                const PairKey key{swap ? grp.b : grp.a, swap ? grp.a : grp.b};
+                auto it = touching.find(key);
+                if (it != touching.end()) {
+                    it->second.lastStep = steps;
+                    continue;
+                }
+                if (!grp.close) continue;
+                touching.emplace(key, PairState{steps});
+                PendingContact contact;
+                contact.a = grp.a->collider;
+                contact.serialA = grp.a->serial;
+                contact.b = grp.b->collider;
+                contact.serialB = grp.b->serial;
+                contact.trigger = grp.a->trigger || grp.b->trigger;
+                bool velocityTaken = false;
+                for (int p = grp.first; p <= grp.last; ++p) {
+                    const btManifoldPoint& pt = m->getContactPoint(p);
+                    if (colliderAt(*ownerA, pt.m_index0) != grp.a || colliderAt(*ownerB, pt.m_index1) != grp.b)
+                        continue;
+                    const btVector3 at = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * btScalar(0.5);
+                    if (!velocityTaken) {
+                        contact.relativeVelocity = fromBt(velocityAt(*ownerB, at) - velocityAt(*ownerA, at));
+                        velocityTaken = true;
+                    }
+                    if (!contact.trigger)
+                        contact.points.push_back(
+                            {fromBt(at), fromBt(pt.m_normalWorldOnB), grp.a->collider, grp.b->collider});
+                }
+                pending.push_back(std::move(contact));
+            }
+        }
+        // Touches that no manifold carried for two steps have ended, unless both sides sleep.
+        // (Bullet drops a compound child's manifold for a single step now and then while it
+        // rests; that is not a new touch.)
+        std::erase_if(touching, [this](const auto& entry) {
+            if (entry.second.lastStep + 1 >= steps) return false;
+            const btCollisionObject* a = bulletObject(*entry.first.a);
+            const btCollisionObject* b = bulletObject(*entry.first.b);
+            return !a || !b || a->isActive() || b->isActive();
+        });
+    }
+
+    void writeBack() {
+        for (auto& bodyPtr : bodies) {
+            BodyRecord& rec = *bodyPtr;
+            if (!rec.rb || rec.kinematic || !rec.rb->isActive()) continue;
+            const btTransform& pose = rec.rb->getWorldTransform();
+            const Vec3 position = fromBt(pose.getOrigin());
+            const Quat rotation = fromBt(pose.getRotation());
+            if (!finite(position) || !finite(rotation)) continue;
+            Transform& tf = rec.body->transform();
+            tf.setPosition(position);
+            tf.setRotation(rotation);
+            rec.seenVersion = tf.version();
+        }
+    }
+
+    bool alive(const Collider* c, std::uint32_t serial) const {
+        if (c->serial != serial) return false;
+        const ColliderRecord* rec = recordOf(*c);
+        return rec && !rec->bad && !c->object().isDestroying() && c->isActiveAndEnabled();
+    }
+
+    /// The objects whose components hear about a collider's contacts: its own, and its body's.
+    void receivers(const Collider& c, SceneObject* out[2]) const {
+        out[0] = &c.object();
+        out[1] = nullptr;
+        if (RigidBody* b = bodyFor(c))
+            if (&b->object() != out[0]) out[1] = &b->object();
+    }
+
+    RigidBody* bodyFor(const Collider& c) const {
+        const ColliderRecord* rec = recordOf(c);
+        return rec && rec->body ? rec->body->body : nullptr;
+    }
+
+    template <class Call>
+    void tell(const PendingContact& e, bool sideA, Call&& call) {
+        const Collider* self = sideA ? e.a : e.b;
+        SceneObject* objects[2];
+        receivers(*self, objects);
+        for (SceneObject* o : objects) {
+            if (!o) continue;
+            for (std::size_t i = 0; i < o->components().size(); ++i) {
+                if (!alive(e.a, e.serialA) || !alive(e.b, e.serialB)) return;
+                Component* comp = o->components()[i].get();
+                if (comp->isActiveAndEnabled()) call(*comp);
+            }
+        }
+    }
+
+    void deliver() {
+        // Callbacks may switch objects off or destroy them; each entry checks both sides again.
+        std::vector<PendingContact> due;
+        due.swap(pending);
+        for (const PendingContact& e : due) {
+            if (!alive(e.a, e.serialA) || !alive(e.b, e.serialB)) continue;
+            if (e.trigger) {
+                tell(e, true, [&](Component& c) { c.onTriggerEnter(*e.b); });
+                tell(e, false, [&](Component& c) { c.onTriggerEnter(*e.a); });
+                continue;
+            }
+            Collision forA;
+            forA.other = &e.b->object();
+            forA.collider = e.b;
+            forA.rigidBody = bodyFor(*e.b);
+            forA.relativeVelocity = e.relativeVelocity;
+            forA.contacts = e.points;
+            tell(e, true, [&](Component& c) { c.onCollisionEnter(forA); });
+            if (!alive(e.a, e.serialA) || !alive(e.b, e.serialB)) continue;
+            Collision forB;
+            forB.other = &e.a->object();
+            forB.collider = e.a;
+            forB.rigidBody = bodyFor(*e.a);
+            forB.relativeVelocity = -e.relativeVelocity;
+            forB.contacts.reserve(e.points.size());
+            for (const ContactPoint& p : e.points)
+                forB.contacts.push_back({p.point, -p.normal, p.otherCollider, p.thisCollider});
+            tell(e, false, [&](Component& c) { c.onCollisionEnter(forB); });
+        }
+    }
+
+    void step(float dt) {
+        ++steps;
+        flushTopology(true);
+        followTransforms();
+        flushTopology(true); // what the moves asked to rebuild
+        if (bullet.world->getNumCollisionObjects() == 0) {
+            touching.clear();
+            return;
+        }
+        bullet.world->stepSimulation(dt, 0);
+        collectContacts();
+        writeBack();
+        deliver();
+    }
+};
+
+PhysicsWorld::PhysicsWorld(Log& log) : impl(std::make_unique<Impl>(log)) {}
+PhysicsWorld::~PhysicsWorld() = default;
+
+Vec3 PhysicsWorld::gravity() const { return fromBt(impl->bullet.world->getGravity()); }
+void PhysicsWorld::setGravity(const Vec3& g) { impl->bullet.world->setGravity(toBt(g)); }
+void PhysicsWorld::step(float dt) { impl->step(dt); }
+std::uint64_t PhysicsWorld::stepCount() const { return impl->steps; }
+std::size_t PhysicsWorld::objectCount() const {
+    impl->flushTopology(false);
+    return static_cast<std::size_t>(impl->bullet.world->getNumCollisionObjects());
+}
+
+void PhysicsWorld::add(Collider& collider) { impl->addCollider(collider, *this); }
+void PhysicsWorld::remove(Collider& collider) { impl->removeCollider(collider); }
+void PhysicsWorld::add(RigidBody& body) { impl->addBody(body, *this); }
+void PhysicsWorld::remove(RigidBody& body) { impl->removeBody(body); }
+
+void PhysicsWorld::shapeChanged(Collider& collider) {
+    if (ColliderRecord* rec = impl->recordOf(collider)) {
+        rec->bad = false;
+        impl->markUnresolved(*rec);
+    }
+}
+
+bool PhysicsWorld::inWorld(const Collider& collider) const {
+    impl->flushTopology(false);
+    const ColliderRecord* rec = impl->recordOf(collider);
+    if (!rec || rec->bad || !rec->resolved) return false;
+    if (rec->object) return true;
+    return rec->body && rec->body->rb;
+}
+
+bool PhysicsWorld::inWorld(const RigidBody& body) const {
+    const BodyRecord* rec = impl->ready(body);
+    return rec && rec->rb;
+}
+
+RigidBody* PhysicsWorld::bodyOf(const Collider& collider) const {
+    impl->flushTopology(false);
+    return impl->bodyFor(collider);
+}
+
+void PhysicsWorld::addForce(RigidBody& body, const Vec3& force, int mode) {
+    BodyRecord* rec = impl->ready(body);
+    if (!rec || rec->kinematic || !finite(force)) return;
+    if (!rec->rb) {
+        // Out of the world: what changes velocity at once is kept for when it enters.
+        if (mode == static_cast<int>(ForceMode::Impulse) && body.mass > 0.f) body.savedVelocity += force / body.mass;
+        if (mode == static_cast<int>(ForceMode::VelocityChange)) body.savedVelocity += force;
+        return;
+    }
+    btRigidBody& rb = *rec->rb;
+    const btVector3 f = toBt(force);
+    switch (static_cast<ForceMode>(mode)) {
+    case ForceMode::Force: rb.applyCentralForce(f); break;
+    case ForceMode::Acceleration: rb.applyCentralForce(f * rec->mass); break;
+    case ForceMode::Impulse: rb.applyCentralImpulse(f); break;
+    case ForceMode::VelocityChange: rb.setLinearVelocity(rb.getLinearVelocity() + f); break;
+    }
+    rb.activate(true);
+}
+
+void PhysicsWorld::addTorque(RigidBody& body, const Vec3& torque, int mode) {
+    BodyRecord* rec = impl->ready(body);
+    if (!rec || rec->kinematic || !rec->rb || !finite(torque)) return;
+    btRigidBody& rb = *rec->rb;
+    const btVector3 t = toBt(torque);
+    btMatrix3x3 inertia = rb.getInvInertiaTensorWorld();
+    const bool invertible = std::abs(inertia.determinant()) > 1e-12f;
+    switch (static_cast<ForceMode>(mode)) {
+    case ForceMode::Force: rb.applyTorque(t); break;
+    case ForceMode::Acceleration:
+        if (invertible) rb.applyTorque(inertia.inverse() * t);
+        break;
+    case ForceMode::Impulse: rb.applyTorqueImpulse(t); break;
+    case ForceMode::VelocityChange: rb.setAngularVelocity(rb.getAngularVelocity() + t); break;
+    }
+    rb.activate(true);
+}
+
+Vec3 PhysicsWorld::velocity(const RigidBody& body) const {
+    const BodyRecord* rec = impl->ready(body);
+    if (rec && rec->rb) return fromBt(rec->rb->getLinearVelocity());
+    return body.savedVelocity;
+}
+
+void PhysicsWorld::setVelocity(RigidBody& body, const Vec3& v) {
+    BodyRecord* rec = impl->ready(body);
+    if (!finite(v) || (rec && rec->kinematic)) return;
+    if (rec && rec->rb) {
+        rec->rb->setLinearVelocity(toBt(v));
+        rec->rb->activate(true);
+    } else {
+        body.savedVelocity = v;
+    }
+}
+
+Vec3 PhysicsWorld::angularVelocity(const RigidBody& body) const {
+    const BodyRecord* rec = impl->ready(body);
+    if (rec && rec->rb) return fromBt(rec->rb->getAngularVelocity());
+    return body.savedAngularVelocity;
+}
+
+void PhysicsWorld::setAngularVelocity(RigidBody& body, const Vec3& w) {
+    BodyRecord* rec = impl->ready(body);
+    if (!finite(w) || (rec && rec->kinematic)) return;
+    if (rec && rec->rb) {
+        rec->rb->setAngularVelocity(toBt(w));
+        rec->rb->activate(true);
+    } else {
+        body.savedAngularVelocity = w;
+    }
+}
+
+bool PhysicsWorld::isSleeping(const RigidBody& body) const {
+    const BodyRecord* rec = impl->ready(body);
+    if (rec && rec->rb) return rec->rb->getActivationState() == ISLAND_SLEEPING;
+    return body.savedSleeping;
+}
+
+void PhysicsWorld::wakeUp(RigidBody& body) {
+    BodyRecord* rec = impl->ready(body);
+    if (rec && rec->rb) rec->rb->activate(true);
+    body.savedSleeping = false;
+}
+
+void PhysicsWorld::sleep(RigidBody& body) {
+    BodyRecord* rec = impl->ready(body);
+    if (rec && rec->rb && !rec->kinematic) {
+        rec->rb->setLinearVelocity(btVector3(0, 0, 0));
+        rec->rb->setAngularVelocity(btVector3(0, 0, 0));
+        rec->rb->forceActivationState(ISLAND_SLEEPING);
+    } else if (!rec || !rec->rb) {
+        body.savedVelocity = body.savedAngularVelocity = Vec3(0.f);
+        body.savedSleeping = true;
+    }
+}
+
+} // namespace platform
