@@ -107,6 +107,20 @@ TEST(GameScene, NamesBrokenContentWhereItIsBuilt) {
         log.contains(platform::LogLevel::Error, "content: ObstacleManager.myLevelBasedObstacles has 8 entries"));
 }
 
+TEST(GameScene, NamesBrokenStoreContentWhereItIsBuilt) {
+    auto broken = std::make_shared<content::AssetLibrary>(*sharedAssets());
+    broken->storeSprites.irons.resize(5);
+    broken->storeSprites.stamps[3] = nullptr;
+    platform::HeadlessRuntime rt{settingsIn(testsupport::freshFolder("scene-broken-store"), 3)};
+    platform::ScopedLogCapture log(rt.engine().log());
+    content::registerGameScenes(rt.engine(), broken);
+    ASSERT_TRUE(bootIntoMain(rt));
+    EXPECT_TRUE(log.contains(platform::LogLevel::Error, "content: CustomizationManager.container1 has 5 entries"))
+        << problemLines(log);
+    EXPECT_TRUE(log.contains(platform::LogLevel::Error, "content: CustomizationManager.container3[3] is not set"));
+    EXPECT_TRUE(log.contains(platform::LogLevel::Error, "5 pictures for 9 iron models"));
+}
+
 } // namespace
 
 namespace {
