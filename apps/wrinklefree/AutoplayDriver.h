@@ -73,6 +73,8 @@ public:
         bool shop = false;
         /// Open and close the settings pop-up once, at the first title.
         bool visitSettings = false;
+        /// Completed levels kept for completedLevels(): a run of hours keeps the newest ones only.
+        std::size_t keptLevels = 1000;
     };
 
     /// What the shopping has done so far, in coins.
@@ -94,7 +96,11 @@ public:
     bool succeeded() const { return done && failureText.empty(); }
     /// Why the run stopped early ("" while it has not).
     const std::string& failure() const { return failureText; }
+    /// The completed levels in order: every one of them, or in a run longer than
+    /// `Settings::keptLevels` at least that many of the newest.
     const std::vector<AutoplayLevel>& completedLevels() const { return levels; }
+    /// Levels completed in all.
+    int completedCount() const { return completed; }
     /// Called once per completed level, as it completes.
     std::function<void(const AutoplayLevel&)> onLevelCompleted;
     /// Called after each purchase: the tab, the item bought and the balance left.
@@ -153,6 +159,7 @@ private:
 
     Stage current = Stage::WaitForLevel;
     std::vector<AutoplayLevel> levels;
+    int completed = 0;
     std::string failureText;
     bool done = false;
 

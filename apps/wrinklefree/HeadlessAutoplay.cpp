@@ -6,6 +6,7 @@
 #include "AutoplayDriver.h"
 #include "backends/headless/HeadlessRuntime.h"
 #include "platform/core/Log.h"
+#include "platform/services/QuitSignals.h"
 
 namespace launcher {
 
@@ -61,6 +62,11 @@ int runHeadlessAutoplay(platform::HeadlessRuntime& runtime, int levels, std::ost
     driver.onLevelCompleted = [&out](const AutoplayLevel& l) { printAutoplayLevel(out, l); };
     driver.onPurchase = [&out](int tab, int item, int balance) { printAutoplayPurchase(out, tab, item, balance); };
     while (!driver.finished()) {
+        if (const int signal = platform::quitSignals::requested()) {
+            err << "autoplay: stopped by " << platform::quitSignals::name(signal) << " after "
+                << driver.completedCount() << " levels\n";
+            return 128 + signal;
+        }
         driver.beforeFrame();
         runtime.step();
     }
@@ -68,7 +74,7 @@ int runHeadlessAutoplay(platform::HeadlessRuntime& runtime, int levels, std::ost
         err << driver.failure() << '\n';
         return 1;
     }
-    out << "autoplay: completed " << driver.completedLevels().size() << " levels\n";
+    out << "autoplay: completed " << driver.completedCount() << " levels\n";
     if (settings.shop) printAutoplayAccount(out, driver.account());
     return 0;
 }

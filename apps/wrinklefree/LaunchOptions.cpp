@@ -34,7 +34,8 @@ std::string launchUsage() {
            "  --screenshot FILE   draw --frames frames offscreen, write the last one as a PNG, exit\n"
            "                      (combines with --autoplay; needs no display)\n"
            "  --data-dir DIR      keep the save data in DIR instead of the XDG data folder\n"
-           "  --print-store       print every stored key as key=value, sorted, and exit\n"
+           "  --print-store       print every stored key as key=value, sorted, and exit; only\n"
+           "                      reads, and exits with 1 when the store is damaged\n"
            "  --help              show this text\n";
 }
 
