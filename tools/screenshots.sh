@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Makes the README's pictures in docs/screenshots/: the title as it opens, then level 1 as the
-# launcher plays it by itself, and the game-over screen of level 2 (the reckless autoplay runs
-# into its rolling pin), all offscreen (no display needed) with a fixed seed and fresh save
-# data; each picture is the frame reached after its chosen number of 60 Hz frames. Last, the
-# deformer demo's room after a scripted volley.
+# launcher plays it by itself, the game-over screen of level 2 (the reckless autoplay runs
+# into its rolling pin), the settings pop-up the autoplay opens, and the store as the shopping
+# autoplay buys an iron with the coins of 21 levels played headless first; all offscreen (no
+# display needed) with a fixed seed and fresh save data; each picture is the frame reached
+# after its chosen number of 60 Hz frames. Last, the deformer demo's room after a scripted volley.
 #
 #   tools/screenshots.sh          builds the launcher (dev preset) if needed, then shoots
 set -euo pipefail
@@ -21,17 +22,26 @@ mkdir -p "$out"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
+# Save data with coins to spend: 21 levels played headless, shopping on the way; at the next
+# title the shopping autoplay buys its second iron.
+earned="$scratch/earned"
+"$launcher" --headless --autoplay --autoplay-shop --levels 21 --seed "$seed" --data-dir "$earned" >/dev/null
+
 # name, frame and who plays: the title before anyone touches it, then with the autoplay the
 # first garment half ironed, the closet while it folds, and the level-complete screen once
-# the advert has been closed; and level 2's game-over screen once its advert has closed.
-shots=(title:60:idle ironing:270:autoplay closet:645:autoplay level-complete:900:autoplay game-over:170:reckless2)
+# the advert has been closed; level 2's game-over screen once its advert has closed; the
+# settings pop-up as it shows; the store just after the buy.
+shots=(title:60:idle ironing:270:autoplay closet:645:autoplay level-complete:900:autoplay game-over:170:reckless2
+    settings:80:settings store:104:shop)
 for shot in "${shots[@]}"; do
     IFS=: read -r name frames player <<<"$shot"
     play=()
     [[ "$player" == autoplay ]] && play=(--autoplay)
     [[ "$player" == reckless2 ]] && play=(--autoplay-reckless --level 2)
+    [[ "$player" == settings ]] && play=(--autoplay --autoplay-settings)
+    [[ "$player" == shop ]] && play=(--autoplay --autoplay-shop)
     data="$scratch/$name"
-    mkdir "$data"
+    if [[ "$player" == shop ]]; then cp -r "$earned" "$data"; else mkdir "$data"; fi
     "$launcher" "${play[@]}" --seed "$seed" --data-dir "$data" --frames "$frames" \
         --screenshot "$out/$name.png" >/dev/null 2>"$scratch/$name.log" || {
         cat "$scratch/$name.log" >&2

@@ -22,8 +22,14 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Toggle.h"
+#include "platform/ui/ToggleGroup.h"
 #include "play/GameManager.h"
 #include "play/LevelContainer.h"
+#include "ui/CustomizationManager.h"
+#include "ui/GridContainer.h"
+#include "ui/GridItem.h"
 #include "ui/UIManager.h"
 
 namespace launcher {
@@ -51,6 +57,20 @@ constexpr double kTapGap = 0.12;
 // a press that loads nothing within kReloadPatience is tried again.
 constexpr double kPlaySettle = 1.0;
 constexpr double kReloadPatience = 3.0;
+// The title is given this long before the store or the settings are opened; the store's
+// slide and camera move take 1 s and the buy button pops in over 0.7 s.
+constexpr double kTitleSettle = 0.3;
+constexpr double kStoreSettle = 1.2;
+constexpr double kBuySettle = 0.9;
+constexpr double kShopStepPatience = 10.0;
+
+/// The first graphic named `name` under `root` (inactive ones included), or nullptr.
+platform::Graphic* graphicNamed(platform::SceneObject* root, const std::string& name) {
+    if (!root) return nullptr;
+    for (platform::Graphic* g : root->getComponentsInChildren<platform::Graphic>(true))
+        if (g->object().name() == name) return g;
+    return nullptr;
+}
 
 // Looking ahead for the obstacles: how far (seconds) a held iron must be clear to keep going,
 // a lifted one to come down, and a probe of the way ahead to head there.
@@ -158,6 +178,9 @@ std::string AutoplayDriver::stage() const {
     case Stage::LevelComplete: return "pressing the level-complete screen's play button";
     case Stage::WaitForReload: return "waiting for the next level to load";
     case Stage::GameOver: return "waiting for the level to load again after a game over";
+    case Stage::Shopping:
+        return "shopping in tab " + std::to_string(shopTab) + " (step " + std::to_string(shopStep) + ")";
+    case Stage::Settings: return "visiting the settings (step " + std::to_string(shopStep) + ")";
     }
     return "unknown";
 }
@@ -244,6 +267,7 @@ void AutoplayDriver::beforeFrame() {
         }
     }
     if (!gm) return;
+    watchCoins();
     if (engine.scenes().loadsCompleted() != loadsSeen &&
         (current == Stage::Ironing || current == Stage::Folding || current == Stage::GameOver)) {
         // The level was loaded again before it completed (a retry): play it from the start,
@@ -262,7 +286,20 @@ void AutoplayDriver::beforeFrame() {
     }
 
     watchHazards(*gm);
+    if (current == Stage::Ironing && !gm->isGameStarted && !fingerHeld && now() - levelStart > kTitleSettle) {
+        if (config.visitSettings && !settingsVisited) {
+            current = Stage::Settings;
+            beginStep(0);
+        } else if (config.shop && tabToBuy()) {
+            current = Stage::Shopping;
+            shopTab = *tabToBuy();
+            beginStep(0);
+        }
+    }
+
     switch (current) {
+    case Stage::Shopping: shop(*gm); break;
+    case Stage::Settings: visitSettingsPanel(*gm); break;
     case Stage::Ironing:
         if (gm->levelIsComplete) {
             completeLevel(*gm);
@@ -360,6 +397,8 @@ void AutoplayDriver::planStrokes(const platform::Bounds& box, float brushRadius)
 
 void AutoplayDriver::iron(game::GameManager& gm) {
     if (!gm.isGameStarted) {
+        // A title the driver may shop at is looked at first.
+        if ((config.shop || config.visitSettings) && now() - levelStart <= kTitleSettle) return;
         // The first touch: the press lowers the iron and the first fixed step with it held
         // starts play. A careful player waits until nothing is coming at the iron.
         if (!recklessAttempt && gm.myChar && threat(gm.myChar->transform().position(), kDropHorizon, kSafety)) return;
@@ -822,6 +861,174 @@ void AutoplayDriver::completeLevel(game::GameManager& gm) {
     current = Stage::LevelComplete;
     stageStart = now();
     tapPhase = 0;
+}
+
+void AutoplayDriver::watchCoins() {
+    const int coins = engine.store().getInt(game::keys::coins, game::keys::coinsAbsent);
+    if (!coinsSeen) {
+        coinsSeen = true;
+        ledger.startBalance = coins;
+    } else if (coins > lastCoins) {
+        ledger.earned += coins - lastCoins;
+    } else if (coins < lastCoins) {
+        ledger.spent += lastCoins - coins;
+    }
+    lastCoins = coins;
+}
+
+std::optional<int> AutoplayDriver::tabToBuy() const {
+    const platform::Store& store = engine.store();
+    const int coins = store.getInt(game::keys::coins, game::keys::coinsAbsent);
+    for (int k = 0; k < game::CustomizationManager::tabCount; ++k) {
+        const int t = (shopTurn + k) % game::CustomizationManager::tabCount;
+        if (store.getInt(game::keys::indexOfUnlockable(t), 0) >= game::CustomizationManager::purchasesPerTab) continue;
+        // The tab whose turn it is waits for its price; the others wait for their turns.
+        if (coins >= game::CustomizationManager::price(t)) return t;
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+void AutoplayDriver::beginStep(int step) {
+    shopStep = step;
+    stepStart = now();
+    tapPhase = 0;
+}
+
+bool AutoplayDriver::tapOn(const platform::Graphic* face) {
+    if (tapPhase == 1) {
+        fingerUp();
+        tapPhase = 0;
+        return true;
+    }
+    if (fingerHeld) {
+        fingerUp();
+        return false;
+    }
+    if (!face || !face->isActiveAndEnabled()) return false;
+    const Vec2 centre = face->screenRect().center();
+    platform::Graphic* top = engine.events().raycast(centre);
+    if (!top) return false;
+    if (&top->object() != &face->object() && !top->object().transform().isChildOf(face->object().transform()))
+        return false;
+    fingerDown(centre);
+    tapPhase = 1;
+    return false;
+}
+
+void AutoplayDriver::shop(game::GameManager& gm) {
+    game::CustomizationManager* store = game::CustomizationManager::instance(engine);
+    platform::SceneObject* panel = gm.myUI ? gm.myUI->customizationContainer : nullptr;
+    if (!store || !panel || shopTab < 0) {
+        fail("autoplay: the store is not in the scene");
+        return;
+    }
+    if (now() - stepStart > kShopStepPatience) {
+        fail("autoplay: stuck " + stage());
+        return;
+    }
+    const double inStep = now() - stepStart;
+    switch (shopStep) {
+    case 0: { // the store button, where the title shows it
+        platform::SceneObject* button = engine.scene().find("StoreButton");
+        if (tapOn(button ? button->getComponent<platform::Graphic>() : nullptr)) beginStep(1);
+        break;
+    }
+    case 1:
+        if (inStep > kStoreSettle) beginStep(2);
+        break;
+    case 2: { // the tab, unless it is already the open one
+        platform::ToggleGroup* tabs = panel->getComponentInChildren<platform::ToggleGroup>();
+        platform::Toggle* toggle = tabs && static_cast<int>(tabs->toggles().size()) > shopTab
+                                       ? tabs->toggles()[static_cast<std::size_t>(shopTab)]
+                                       : nullptr;
+        if (!toggle) {
+            fail("autoplay: the store shows no tab " + std::to_string(shopTab));
+            return;
+        }
+        if (toggle->isOn() && tapPhase == 0) {
+            beginStep(4);
+            break;
+        }
+        if (tapOn(toggle->targetGraphic)) beginStep(3);
+        break;
+    }
+    case 3:
+        if (inStep > kBuySettle) beginStep(4);
+        break;
+    case 4: { // the tab's buy button
+        platform::SceneObject* buy = store->buyButton(shopTab);
+        if (tapPhase == 0) coinsBeforeBuy = engine.store().getInt(game::keys::coins, game::keys::coinsAbsent);
+        if (tapOn(buy ? buy->getComponent<platform::Graphic>() : nullptr)) beginStep(5);
+        break;
+    }
+    case 5: { // the purchase shows in the balance
+        const int coins = engine.store().getInt(game::keys::coins, game::keys::coinsAbsent);
+        if (coins == coinsBeforeBuy) {
+            if (inStep > 1.0)
+                fail("autoplay: pressing the buy button of tab " + std::to_string(shopTab) + " bought nothing");
+            break;
+        }
+        const int price = game::CustomizationManager::price(shopTab);
+        if (coinsBeforeBuy - coins != price) {
+            fail("autoplay: a purchase in tab " + std::to_string(shopTab) + " took " +
+                 std::to_string(coinsBeforeBuy - coins) + " coins, not its price " + std::to_string(price));
+            return;
+        }
+        ++ledger.purchases[shopTab];
+        shopTurn = shopTab + 1;
+        if (onPurchase) onPurchase(shopTab, store->selected(shopTab), coins);
+        beginStep(6);
+        break;
+    }
+    case 6: { // the item it bought, tapped in the grid
+        const int item = store->selected(shopTab);
+        game::GridContainer* grid = static_cast<int>(store->gridContainers.size()) > shopTab
+                                        ? store->gridContainers[static_cast<std::size_t>(shopTab)]
+                                        : nullptr;
+        game::GridItem* cell = grid && item < static_cast<int>(grid->gridItems.size())
+                                   ? grid->gridItems[static_cast<std::size_t>(item)]
+                                   : nullptr;
+        if (tapOn(cell ? cell->BGSelectedState : nullptr)) beginStep(7);
+        break;
+    }
+    case 7: // the store's close button
+        if (tapOn(graphicNamed(panel, "CloseButton"))) beginStep(8);
+        break;
+    default:
+        if (inStep > kStoreSettle) {
+            current = Stage::Ironing;
+            shopTab = -1;
+        }
+        break;
+    }
+}
+
+void AutoplayDriver::visitSettingsPanel(game::GameManager& gm) {
+    (void)gm;
+    if (now() - stepStart > kShopStepPatience) {
+        fail("autoplay: stuck " + stage());
+        return;
+    }
+    switch (shopStep) {
+    case 0: {
+        platform::SceneObject* button = engine.scene().find("SettingsButton");
+        if (tapOn(button ? button->getComponent<platform::Graphic>() : nullptr)) beginStep(1);
+        break;
+    }
+    case 1:
+        if (now() - stepStart > 1.0) beginStep(2);
+        break;
+    case 2:
+        if (tapOn(graphicNamed(engine.scene().find("SettingsPanel"), "CloseButton"))) beginStep(3);
+        break;
+    default:
+        if (now() - stepStart > 0.3) {
+            settingsVisited = true;
+            current = Stage::Ironing;
+        }
+        break;
+    }
 }
 
 } // namespace launcher

@@ -18,6 +18,11 @@
 // reported once (`onGameOver`) and the reloaded level is played again from its start; a level
 // counts only when it completes. `Settings::reckless` drives the iron into the obstacle on
 // the first attempt at every level that has one, to run the game-over path on purpose.
+// With `shop` it also spends coins, the way a player would at a level's title: whenever the
+// balance covers the price of the tab whose turn it is (tabs take turns, sold-out ones drop
+// out), it presses the store button, switches to that tab, presses its buy button, taps the
+// item it bought, and closes the store, all by pressing what is on screen. With `visitSettings`
+// it opens the settings pop-up at the first title and closes it again, switching nothing.
 // Frame length and backend are the caller's: a headless run or a windowed front end both
 // work, since the pointer goes through `AutoplayPointer`. Main thread only.
 
@@ -32,6 +37,7 @@
 
 namespace platform {
 class Engine;
+class Graphic;
 class HeadlessRuntime;
 class SceneObject;
 } // namespace platform
@@ -74,8 +80,20 @@ public:
         float maxFingerStep = 7.f;
         /// The first attempt at a level with an obstacle runs into it.
         bool reckless = false;
+        /// Spend coins in the store at a level's title whenever they cover a price.
+        bool shop = false;
+        /// Open and close the settings pop-up once, at the first title.
+        bool visitSettings = false;
         /// Completed levels kept for completedLevels(): a run of hours keeps the newest ones only.
         std::size_t keptLevels = 1000;
+    };
+
+    /// What the shopping has done so far, in coins.
+    struct StoreAccount {
+        int startBalance = 0; ///< the balance when the driver began
+        int earned = 0;       ///< every rise of the balance seen
+        int spent = 0;        ///< every fall of the balance seen (purchases)
+        int purchases[3] = {0, 0, 0};
     };
 
     /// `levels`: how many levels to complete (1 or more).
@@ -100,6 +118,9 @@ public:
     std::function<void(int level)> onGameOver;
     /// The level of every game over so far, in order.
     const std::vector<int>& gameOvers() const { return gameOverLevels; }
+    /// Called after each purchase: the tab, the item bought and the balance left.
+    std::function<void(int tab, int item, int balance)> onPurchase;
+    const StoreAccount& account() const { return ledger; }
 
     /// What the driver is doing now, for failure lines and tests.
     std::string stage() const;
@@ -111,7 +132,7 @@ public:
     game::GameManager* gameManager();
 
 private:
-    enum class Stage { WaitForLevel, Ironing, Folding, LevelComplete, WaitForReload, GameOver };
+    enum class Stage { WaitForLevel, Ironing, Folding, LevelComplete, WaitForReload, GameOver, Shopping, Settings };
 
     /// A deadly part as seen this frame and the frame before.
     struct Hazard {
@@ -135,6 +156,16 @@ private:
     void fold(game::GameManager& gm);
     void pressPlay(game::GameManager& gm);
     void completeLevel(game::GameManager& gm);
+    /// At a level's title: the tab to buy in now, if the balance covers its price.
+    std::optional<int> tabToBuy() const;
+    void shop(game::GameManager& gm);
+    void visitSettingsPanel(game::GameManager& gm);
+    /// Tracks the coin balance: rises are earnings, falls are spending.
+    void watchCoins();
+    /// Taps the graphic where it is on screen when it is what a press there would reach; false
+    /// while it is not (hidden, covered, or still sliding in).
+    bool tapOn(const platform::Graphic* face);
+    void beginStep(int step);
     void fail(const std::string& why);
 
     // Watching the obstacles.
@@ -225,6 +256,16 @@ private:
     const platform::SceneObject* gemChased = nullptr;
     double gemChasedSince = 0.0;
     std::vector<const platform::SceneObject*> gemsGivenUp;
+    // Shopping and the settings visit.
+    StoreAccount ledger;
+    int lastCoins = 0;
+    bool coinsSeen = false;
+    int shopTurn = 0;
+    int shopTab = -1;
+    int shopStep = 0;
+    double stepStart = 0.0;
+    int coinsBeforeBuy = 0;
+    bool settingsVisited = false;
 };
 
 } // namespace launcher

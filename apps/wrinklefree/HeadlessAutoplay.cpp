@@ -39,6 +39,17 @@ void printAutoplayGameOver(std::ostream& out, int level) {
     out << "autoplay: game over on level " << level << ", retrying\n" << std::flush;
 }
 
+void printAutoplayPurchase(std::ostream& out, int tab, int item, int balance) {
+    out << "autoplay: bought item " << item << " in store tab " << tab << ", " << balance << " coins left\n"
+        << std::flush;
+}
+
+void printAutoplayAccount(std::ostream& out, const AutoplayDriver::StoreAccount& a) {
+    out << "autoplay: coins: " << a.startBalance << " at the start, " << a.earned << " earned, " << a.spent
+        << " spent on " << a.purchases[0] << "/" << a.purchases[1] << "/" << a.purchases[2] << " items in tabs 0/1/2, "
+        << a.startBalance + a.earned - a.spent << " left\n";
+}
+
 int runHeadlessAutoplay(platform::HeadlessRuntime& runtime, int levels, std::ostream& out, std::ostream& err,
                         AutoplayDriver::Settings settings) {
     platform::Log& log = runtime.engine().log();
@@ -54,6 +65,7 @@ int runHeadlessAutoplay(platform::HeadlessRuntime& runtime, int levels, std::ost
     AutoplayDriver driver(runtime.engine(), AutoplayPointer::headless(runtime), levels, settings);
     driver.onLevelCompleted = [&out](const AutoplayLevel& l) { printAutoplayLevel(out, l); };
     driver.onGameOver = [&out](int level) { printAutoplayGameOver(out, level); };
+    driver.onPurchase = [&out](int tab, int item, int balance) { printAutoplayPurchase(out, tab, item, balance); };
     while (!driver.finished()) {
         if (const int signal = platform::quitSignals::requested()) {
             err << "autoplay: stopped by " << platform::quitSignals::name(signal) << " after "
@@ -68,6 +80,7 @@ int runHeadlessAutoplay(platform::HeadlessRuntime& runtime, int levels, std::ost
         return 1;
     }
     out << "autoplay: completed " << driver.completedCount() << " levels\n";
+    if (settings.shop) printAutoplayAccount(out, driver.account());
     return 0;
 }
 

@@ -25,6 +25,8 @@ std::string launchUsage() {
            "  --autoplay          play by itself through pointer input (with --headless)\n"
            "  --autoplay-reckless like --autoplay, but the first attempt at every level with an\n"
            "                      obstacle runs into it (the game over and retry, played through)\n"
+           "  --autoplay-shop     the autoplay spends its coins in the store, by pressing its buttons\n"
+           "  --autoplay-settings the autoplay opens the settings once and closes them again\n"
            "  --levels N          levels the autoplay plays (default 1)\n"
            "  --level N           start at level N (sets the saved level before the game boots)\n"
            "  --seed S            fix every random draw of the engine\n"
@@ -61,6 +63,10 @@ ParseResult parseLaunchOptions(const std::vector<std::string>& args) {
         } else if (a == "--autoplay-reckless") {
             o.autoplay = true;
             o.reckless = true;
+        } else if (a == "--autoplay-shop") {
+            o.autoplayShop = true;
+        } else if (a == "--autoplay-settings") {
+            o.autoplaySettings = true;
         } else if (a == "--print-store") {
             o.printStore = true;
         } else if (a == "--levels") {
@@ -129,6 +135,9 @@ ParseResult parseLaunchOptions(const std::vector<std::string>& args) {
         }
     }
     if (o.headless && !o.screenshot.empty()) result.error = "--screenshot draws the game, so it cannot be --headless";
+    if ((o.autoplayShop || o.autoplaySettings) && !o.autoplay)
+        result.error = std::string(o.autoplayShop ? "--autoplay-shop" : "--autoplay-settings") +
+                       " tells the autoplay what to do, so it needs --autoplay";
     return result;
 }
 

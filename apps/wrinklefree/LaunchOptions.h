@@ -12,7 +12,9 @@ struct LaunchOptions {
     bool help = false;
     bool headless = false;
     bool autoplay = false;
-    bool reckless = false; // the autoplay runs into the obstacle on its first attempt at a level
+    bool reckless = false;         // the autoplay runs into the obstacle on its first attempt at a level
+    bool autoplayShop = false;     // the autoplay spends its coins in the store
+    bool autoplaySettings = false; // the autoplay opens and closes the settings once
     bool printStore = false;
     int levels = 1;
     std::optional<int> startLevel; // --level: the saved level is set to this before the game boots

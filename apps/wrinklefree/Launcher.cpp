@@ -41,6 +41,8 @@ void applyStartLevel(const LaunchOptions& o, platform::Engine& engine) {
 AutoplayDriver::Settings autoplaySettings(const LaunchOptions& o) {
     AutoplayDriver::Settings play;
     play.reckless = o.reckless;
+    play.shop = o.autoplayShop;
+    play.visitSettings = o.autoplaySettings;
     return play;
 }
 
@@ -102,6 +104,9 @@ std::optional<int> runWindowed(const LaunchOptions& o, const std::filesystem::pa
                                                   autoplaySettings(o));
         driver->onLevelCompleted = [](const AutoplayLevel& l) { printAutoplayLevel(std::cout, l); };
         driver->onGameOver = [](int level) { printAutoplayGameOver(std::cout, level); };
+        driver->onPurchase = [](int tab, int item, int balance) {
+            printAutoplayPurchase(std::cout, tab, item, balance);
+        };
     };
     // Once its levels are done the autoplay lets go and the window is the player's.
     if (o.autoplay)

@@ -19,6 +19,7 @@
 #include "platform/render/MeshExploder.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ObjectPool.h"
+#include "platform/services/UrlOpener.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/ProgressBar.h"
 #include "play/Clothes.h"
@@ -27,7 +28,11 @@
 #include "play/GameManager.h"
 #include "play/LevelContainer.h"
 #include "play/PointerListener.h"
+#include "scenery/ObjectParalax.h"
+#include "ui/CustomizationManager.h"
+#include "ui/GridContainer.h"
 #include "ui/ProgressGroupManager.h"
+#include "ui/SettingsContainer.h"
 #include "ui/UIManager.h"
 
 namespace content {
@@ -411,6 +416,67 @@ void checkSound(const MainSceneRefs& refs, Problems& p) {
 
 } // namespace
 
+void checkStore(const MainSceneRefs& refs, Problems& p) {
+    using game::CustomizationManager;
+    const CustomizationManager* store = refs.store;
+    if (!store) {
+        p.add("the scene has no CustomizationManager");
+        return;
+    }
+    p.atLeast(store->gridContainers, CustomizationManager::tabCount, "CustomizationManager.gridContainers", "each tab");
+    p.noneMissing(store->gridContainers, "CustomizationManager.gridContainers");
+    p.need(store->Button1, "CustomizationManager.Button1");
+    p.need(store->Button2, "CustomizationManager.Button2");
+    p.need(store->Button3, "CustomizationManager.Button3");
+    if (!store->gridItemObject.valid()) p.add("CustomizationManager.gridItemObject is not set");
+    const auto items = static_cast<std::size_t>(CustomizationManager::itemsPerTab);
+    p.atLeast(store->container1, items, "CustomizationManager.container1", "every item of tab 0");
+    p.atLeast(store->container2, items, "CustomizationManager.container2", "every item of tab 1");
+    p.atLeast(store->container3, items, "CustomizationManager.container3", "every item of tab 2");
+    p.noneMissing(store->container1, "CustomizationManager.container1");
+    p.noneMissing(store->container2, "CustomizationManager.container2");
+    p.noneMissing(store->container3, "CustomizationManager.container3");
+    const std::vector<std::int32_t>* orders[] = {&store->orderUnlock1, &store->orderUnlock2, &store->orderUnlock3};
+    for (int t = 0; t < CustomizationManager::tabCount; ++t) {
+        const std::vector<std::int32_t>& order = *orders[t];
+        p.atLeast(order, items,
+                  t == 0   ? "CustomizationManager.orderUnlock1"
+                  : t == 1 ? "CustomizationManager.orderUnlock2"
+                           : "CustomizationManager.orderUnlock3",
+                  "a purchase of every item");
+        for (std::size_t n = 1; n < order.size() && n < items; ++n)
+            if (order[n] < 0 || order[n] >= CustomizationManager::itemsPerTab)
+                p.add("CustomizationManager.orderUnlock", t + 1, "[", n, "] names item ", order[n], ", outside 0..8");
+    }
+    // The iron pictures are the iron models' own: one each.
+    if (refs.gameManager && store->container1.size() != refs.gameManager->customizationContainer.size())
+        p.add("CustomizationManager.container1 has ", store->container1.size(), " pictures for ",
+              refs.gameManager->customizationContainer.size(), " iron models");
+
+    if (const game::SettingsContainer* settings = refs.settings) {
+        p.need(settings->hapticsImage, "SettingsContainer.hapticsImage");
+        p.need(settings->sfxBTN, "SettingsContainer.sfxBTN");
+        p.need(settings->settingsPanel, "SettingsContainer.settingsPanel");
+        p.need(settings->popupUI, "SettingsContainer.popupUI");
+        p.need(settings->fadeBG, "SettingsContainer.fadeBG");
+        for (const auto& sprite : {settings->hapticsOn, settings->hapticsOff, settings->sfxOn, settings->sfxOff})
+            p.need(sprite, "SettingsContainer's switch pictures");
+        for (const std::string* page : {&settings->facebookPage, &settings->twitterPage, &settings->instagramPage,
+                                        &settings->tickTokLink, &settings->studioSite})
+            if (auto why = platform::UrlOpener::refusal(*page)) p.add("SettingsContainer page '", *page, "': ", *why);
+    } else {
+        p.add("the scene has no SettingsContainer");
+    }
+    for (const game::ObjectParalax* column : refs.scenery) {
+        if (!column->template_.valid()) p.add("ObjectParalax.template is not set");
+        if (column->numberOfItems < 1)
+            p.add("ObjectParalax.numberOfItems is ", column->numberOfItems, "; needs 1 or more");
+        p.need(column->parentMover, "ObjectParalax.parentMover");
+        p.need(column->startPoint, "ObjectParalax.startPoint");
+        p.need(column->minHeight, "ObjectParalax.minHeight");
+    }
+}
+
 std::vector<std::string> findContentProblems(const MainSceneRefs& refs) {
     Problems p;
     if (!refs.gameManager) {
@@ -422,6 +488,7 @@ std::vector<std::string> findContentProblems(const MainSceneRefs& refs) {
     checkBoard(refs, p);
     checkUi(refs, p);
     checkSound(refs, p);
+    checkStore(refs, p);
     return p.lines;
 }
 

@@ -28,6 +28,7 @@ constexpr Color kBarBack = Color::hex(0x000000, 0.28f);
 constexpr Color kBarFill = Color::hex(0x57E389);
 constexpr Color kCheck = Color::hex(0x3DD68C);
 constexpr Color kDarkText = Color::hex(0x2B2D42);
+constexpr Color kDragPlate = Color::hex(0x2B2D42, 0.72f);
 // Presses anywhere on the screen land here; the element is far larger than any screen shape.
 constexpr Vec2 kEverywhere{6000.f, 6000.f};
 
@@ -107,6 +108,7 @@ void GameUiBuilder::build(const WorldLinks& links, MainSceneRefs& refs) {
     buildOverlays(root, refs);
     buildLevelComplete(root, refs);
     buildStore(root, refs);
+    buildSettings(root, refs);
 
     // The fade that covers the reload after the play button; it also swallows further presses.
     platform::Image& fade = kit::image(scene, "Fade", root, Vec2(0.f), kEverywhere, assets.sprites.white,
@@ -118,7 +120,6 @@ void GameUiBuilder::build(const WorldLinks& links, MainSceneRefs& refs) {
 
 void GameUiBuilder::buildTitle(Transform* canvas, MainSceneRefs& refs) {
     game::UIManager& ui = *refs.ui;
-    const ColorTheme* theme = this->theme();
     // Light text on a banner in the theme's interface colour, which stands out from the board.
     const Color titleColor = uiColor(kDarkText);
     const Color panelText = Color::white();
@@ -150,6 +151,8 @@ void GameUiBuilder::buildTitle(Transform* canvas, MainSceneRefs& refs) {
     platform::Image& bag = kit::image(scene, "Bag", &store.object().transform(), Vec2(0.f), Vec2(80.f, 80.f),
                                       assets.sprites.bag, kDarkText);
     ui.settingsBTN = &settings.object();
+    refs.settingsButton = &settings.object();
+    refs.storeButton = &store.object();
     ui.titleScreenImages.push_back(settings.object().getComponent<platform::Image>());
     ui.titleScreenImages.push_back(store.object().getComponent<platform::Image>());
     ui.titleScreenImages.push_back(&gear);
@@ -169,12 +172,20 @@ void GameUiBuilder::buildTitle(Transform* canvas, MainSceneRefs& refs) {
     slide.ease = platform::Ease::InOutSine;
     slide.loops = -1;
     slide.loopType = platform::LoopType::Yoyo;
-    platform::Text& say = kit::text(scene, "DragText", h, Vec2(0.f, -140.f), Vec2(900.f, 80.f), "HOLD & DRAG TO IRON",
-                                    52.f, theme ? theme->backgroundText : Color::white(), true);
+    // White on a dark pill: the words lie over the board, whose cover is near white on some
+    // levels and coloured on others, so no single text colour reads on all of them.
+    platform::Image& plate =
+        kit::image(scene, "DragTextPlate", h, Vec2(0.f, -140.f), Vec2(640.f, 84.f), assets.sprites.panel, kDragPlate);
+    plate.preserveAspect = false;
+    platform::Text& say = kit::text(scene, "DragText", h, Vec2(0.f, -140.f), Vec2(620.f, 80.f), "HOLD & DRAG TO IRON",
+                                    48.f, Color::white(), true);
     ui.dragToMoveOBJ = &hint;
     ui.forceToPlayerColorUI = {&track, &hand};
     ui.titleScreenImages.push_back(&track);
     ui.titleScreenImages.push_back(&hand);
+    ui.titleScreenImages.push_back(&plate);
+    // The store shows the iron alone: the title's banner, menu and hint step aside with the board.
+    for (platform::SceneObject* o : {&title, &menu, &hint}) ui.customizationItemsToEnableDisable.push_back(o);
     ui.titleText.push_back(&say);
 }
 
@@ -378,28 +389,6 @@ void GameUiBuilder::buildLevelComplete(Transform* canvas, MainSceneRefs& refs) {
 
     screen.setActive(false);
     ui.levelCompleteUI = &screen;
-}
-
-void GameUiBuilder::buildStore(Transform* canvas, MainSceneRefs& refs) {
-    game::UIManager& ui = *refs.ui;
-    const ColorTheme* theme = this->theme();
-    // Not anchored: the store button slides this object's world y, which an anchor would undo.
-    platform::SceneObject& store = kit::object(scene, "StorePanel", canvas, Vec3(0.f, -540.f, 0.f));
-    platform::Image& panel = kit::image(scene, "Panel", &store.transform(), Vec2(0.f), Vec2(1000.f, 760.f),
-                                        assets.sprites.panel, Color::hex(0xFFFFFF, 0.96f), true);
-    panel.preserveAspect = false;
-    Transform* p = &panel.object().transform();
-    kit::text(scene, "Heading", p, Vec2(0.f, 290.f), Vec2(900.f, 110.f), "IRONS", 96.f,
-              theme ? theme->panelText : kDarkText, true);
-    ui.myComingSoonText = &kit::text(scene, "ComingSoon", p, Vec2(0.f, 40.f), Vec2(900.f, 90.f),
-                                     "New irons are coming soon", 60.f, Color::white(), true);
-    platform::Button& close =
-        button(scene, "CloseButton", p, Vec2(420.f, 300.f), Vec2(120.f, 120.f), assets.sprites.roundButton,
-               Color::hex(0xEF476F), [&ui] { ui.pressedHideStoreBTN(); });
-    kit::image(scene, "Cross", &close.object().transform(), Vec2(0.f), Vec2(70.f, 70.f), assets.sprites.close,
-               Color::white());
-    store.setActive(false);
-    ui.customizationContainer = &store;
 }
 
 } // namespace content

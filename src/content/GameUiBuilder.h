@@ -2,13 +2,15 @@
 // GameUiBuilder: the game scene's screen canvas — the full-screen touch area, the title screen
 // with its menu buttons and drag hint, the HUD (coin label, score label, progress row with its
 // icons, bars, check marks and level markers, star gauge), the praise text, the two flashes,
-// the folding hint, the level-complete, game-over and store screens and the play fade — with
-// UIManager and ProgressGroupManager wired to them and every button bound to its handler.
+// the folding hint, the level-complete and game-over screens, the store panel and the settings
+// pop-up, and the play fade — with UIManager, ProgressGroupManager, CustomizationManager and
+// SettingsContainer wired to them and every button bound to its handler.
 //
 // Contract: call `build` inside a Scene::Build, after the world objects it refers to exist.
 // Laid out in the canvas's 1080x1920 reference units; anchored groups keep the HUD on the
 // screen's edges on other shapes. Every decoration lets presses through, so a press anywhere
-// but a button reaches the touch area. Main thread only.
+// but a button reaches the touch area, except while a modal panel (store, settings) is open:
+// its full-screen backdrop takes every press. Main thread only.
 
 #include <cstddef>
 #include <vector>
@@ -63,7 +65,10 @@ private:
     void buildLevelComplete(platform::Transform* canvas, MainSceneRefs& refs);
     /// The free-coins button (a rewarded advert) on a screen.
     void buildFreeCoinsButton(platform::Transform* screen, MainSceneRefs& refs);
+    /// The store panel and its logic (StoreUiBuilder.cpp).
     void buildStore(platform::Transform* canvas, MainSceneRefs& refs);
+    /// The settings pop-up, opened by the title's settings button (StoreUiBuilder.cpp).
+    void buildSettings(platform::Transform* canvas, MainSceneRefs& refs);
 
     const ColorTheme* theme() const;
     platform::Color uiColor(platform::Color otherwise) const;

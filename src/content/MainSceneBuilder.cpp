@@ -18,6 +18,7 @@
 #include "content/GameUiBuilder.h"
 #include "content/SceneKit.h"
 #include "content/SceneLayout.h"
+#include "content/SceneryBuilder.h"
 #include "content/assets/AssetLibrary.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/engine/Engine.h"
@@ -43,6 +44,7 @@
 #include "play/ClothesController.h"
 #include "play/GameManager.h"
 #include "play/LevelContainer.h"
+#include "ui/SettingsContainer.h"
 
 namespace content {
 
@@ -92,6 +94,8 @@ MainSceneBuilder::MainSceneBuilder(platform::Scene& scene, const AssetLibrary& a
 MainSceneRefs MainSceneBuilder::build() {
     // The same reading GameManager makes at start, so the garments are built into the group it plays.
     storedLevel = game::stored::playableLevel(scene.engine().store());
+    // Before the music (which plays by itself) is made: a switched-off sound is never heard.
+    game::applyStoredSwitches(scene.engine());
     // The theme this load starts in gives the editor colours (GameManager applies its own).
     themeIndex = static_cast<std::size_t>(
         wrapIndex(scene.engine().store().getInt(game::keys::bgColors, game::keys::bgColorsAbsent),
@@ -112,6 +116,7 @@ MainSceneRefs MainSceneBuilder::build() {
     buildPool();
     buildAudio();
     buildUi();
+    buildScenery(scene, assets, refs, refs.gameManager->myBGMeshCamera);
     for (const std::string& problem : findContentProblems(refs)) scene.engine().log().error("content: " + problem);
     return refs;
 }
@@ -658,7 +663,8 @@ void MainSceneBuilder::buildUi() {
     links.celebration = celebration;
     // The store shows the iron alone: the garments and the room props step aside.
     // Only this level's group: showing the others again would undo GameManager's choice.
-    links.hiddenInStore = {levelGroupObjects[static_cast<std::size_t>(refs.levelGroupIndex)], &garmentRoot->object()};
+    links.hiddenInStore = {levelGroupObjects[static_cast<std::size_t>(refs.levelGroupIndex)], &garmentRoot->object(),
+                           &logo->object()};
     GameUiBuilder(scene, assets, themeIndex).build(links, refs);
     refs.gameManager->myUI = refs.ui;
     refs.gameManager->myProgressGroup = refs.progressGroup;

@@ -15,6 +15,9 @@ class SceneObject;
 namespace game {
 class ClothesAnimationContainer;
 class ClothesController;
+class CustomizationManager;
+class ObjectParalax;
+class SettingsContainer;
 class GameManager;
 class GemSpawnerContainer;
 class ObstacleManager;
@@ -43,6 +46,14 @@ struct MainSceneRefs {
     platform::SceneObject* playButton = nullptr;
     /// The game-over screen's free-coins button (asks for a rewarded advert).
     platform::SceneObject* freeCoinsButton = nullptr;
+    /// The title's menu buttons.
+    platform::SceneObject* settingsButton = nullptr;
+    platform::SceneObject* storeButton = nullptr;
+    /// The store's logic and the settings pop-up.
+    game::CustomizationManager* store = nullptr;
+    game::SettingsContainer* settings = nullptr;
+    /// The backdrop's scrolling columns.
+    std::vector<game::ObjectParalax*> scenery;
     /// The number of items in store tab 0 (the iron models the assets offer).
     int ironStoreItems = 0;
     /// The level group this load uses (the stored level's).

@@ -19,9 +19,10 @@ inline constexpr float closetCameraX = -39.15f;
 
 /// The level-complete pose: pulled back and up from the closet.
 inline constexpr platform::Vec3 cameraLevelComplete{closetCameraX, 14.5f, -10.5f};
-/// The store pose: close to the iron waiting at its start.
+/// The store pose: close to the iron waiting at its start, looking down past it so the iron
+/// shows in the upper part of the screen, above the store panel.
 inline constexpr platform::Vec3 cameraStore{1.2f, 5.2f, -7.2f};
-inline constexpr platform::Vec3 storeLookAt{0.f, 0.4f, -2.4f};
+inline constexpr platform::Vec3 storeLookAt{0.47f, 0.29f, -4.29f};
 
 /// The 3D title logo floats over the far end of the board.
 inline constexpr platform::Vec3 titleLogo{0.f, 3.6f, 3.2f};

@@ -15,6 +15,11 @@ TEST(LaunchOptions, ParsesTheAutoplayLine) {
     EXPECT_EQ(r.options.levels, 25);
     EXPECT_EQ(r.options.seed, 3u);
     EXPECT_EQ(r.options.dataDir, "D");
+    EXPECT_FALSE(r.options.autoplayShop);
+    const auto shop = parseLaunchOptions({"--autoplay-settings", "--autoplay", "--autoplay-shop"});
+    ASSERT_EQ(shop.error, "");
+    EXPECT_TRUE(shop.options.autoplayShop);
+    EXPECT_TRUE(shop.options.autoplaySettings);
 }
 
 TEST(LaunchOptions, TheRecklessAutoplayIsAnAutoplayAndALevelCanBeChosen) {
@@ -69,6 +74,8 @@ TEST(LaunchOptions, RefusesBadLinesWithAReason) {
         {{"--window", "540x"}, "--window"},
         {{"--screenshot"}, "--screenshot needs"},
         {{"--headless", "--screenshot", "a.png"}, "cannot be --headless"},
+        {{"--headless", "--autoplay-shop"}, "--autoplay-shop tells the autoplay what to do, so it needs --autoplay"},
+        {{"--autoplay-settings"}, "--autoplay-settings tells"},
     };
     for (const Case& c : cases) {
         const auto r = parseLaunchOptions(c.args);

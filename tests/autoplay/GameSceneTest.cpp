@@ -121,13 +121,33 @@ TEST(GameScene, NamesBrokenContentWhereItIsBuilt) {
         log.contains(platform::LogLevel::Error, "content: ObstacleManager.myLevelBasedObstacles has 8 entries"));
 }
 
+TEST(GameScene, NamesBrokenStoreContentWhereItIsBuilt) {
+    auto broken = std::make_shared<content::AssetLibrary>(*sharedAssets());
+    broken->storeSprites.irons.resize(5);
+    broken->storeSprites.stamps[3] = nullptr;
+    platform::HeadlessRuntime rt{settingsIn(testsupport::freshFolder("scene-broken-store"), 3)};
+    platform::ScopedLogCapture log(rt.engine().log());
+    content::registerGameScenes(rt.engine(), broken);
+    ASSERT_TRUE(bootIntoMain(rt));
+    EXPECT_TRUE(log.contains(platform::LogLevel::Error, "content: CustomizationManager.container1 has 5 entries"))
+        << problemLines(log);
+    EXPECT_TRUE(log.contains(platform::LogLevel::Error, "content: CustomizationManager.container3[3] is not set"));
+    EXPECT_TRUE(log.contains(platform::LogLevel::Error, "5 pictures for 9 iron models"));
+}
+
 } // namespace
 
 namespace {
 
-/// The centre of a named button's face on screen.
-Vec2 buttonCentre(platform::Scene& scene, const char* name) {
-    platform::SceneObject* o = scene.find(name);
+/// The centre of a named button's face on screen (the first of that name under `within`).
+Vec2 buttonCentre(platform::Scene& scene, const char* name, const char* within = nullptr) {
+    platform::SceneObject* o = scene.find(within ? within : name);
+    if (o && within) {
+        platform::SceneObject* found = nullptr;
+        for (platform::Graphic* g : o->getComponentsInChildren<platform::Graphic>(true))
+            if (!found && g->object().name() == name) found = &g->object();
+        o = found;
+    }
     EXPECT_NE(o, nullptr) << name;
     return o ? o->getComponent<platform::Graphic>()->screenRect().center() : Vec2(-1.f);
 }
@@ -144,13 +164,20 @@ TEST(GameScene, MenuButtonsReachTheirHandlers) {
 
     rt.tap(buttonCentre(scene, "SettingsButton"));
     EXPECT_FALSE(ui->dragToMoveOBJ->activeSelf());
+    platform::SceneObject* settings = scene.find("SettingsPanel");
+    ASSERT_NE(settings, nullptr);
+    EXPECT_TRUE(settings->activeSelf());
+    rt.runFor(0.8f);
+    rt.tap(buttonCentre(scene, "CloseButton", "SettingsPanel"));
+    EXPECT_FALSE(settings->activeSelf());
+    EXPECT_TRUE(ui->dragToMoveOBJ->activeSelf());
 
     const Vec3 home = ui->cameraOBJ->position();
     rt.tap(buttonCentre(scene, "StoreButton"));
     rt.runFor(1.2f);
     EXPECT_TRUE(ui->customizationContainer->activeSelf());
     EXPECT_LT(glm::length(ui->cameraOBJ->position() - ui->targetStorePosition->position()), 0.01f);
-    rt.tap(buttonCentre(scene, "CloseButton"));
+    rt.tap(buttonCentre(scene, "CloseButton", "StorePanel"));
     rt.runFor(1.2f);
     EXPECT_FALSE(ui->customizationContainer->activeSelf());
     EXPECT_LT(glm::length(ui->cameraOBJ->position() - home), 0.01f);

@@ -147,6 +147,13 @@ void OpenAlAudioDevice::changeParameters(std::uint64_t voiceId, float pitch, flo
     voice.held = hold;
 }
 
+float OpenAlAudioDevice::outputGain() const {
+    if (!context) return 0.f;
+    ALfloat gain = 0.f;
+    alGetListenerf(AL_GAIN, &gain);
+    return gain;
+}
+
 void OpenAlAudioDevice::setPaused(bool paused) {
     muted = paused;
     if (context) alListenerf(AL_GAIN, paused ? 0.f : 1.f);

@@ -34,6 +34,9 @@ public:
     std::size_t voiceCount() const { return voices.size(); }
     /// Whether the voice's source is audibly running (not held at pitch 0, not ended).
     bool isVoicePlaying(std::uint64_t voiceId) const;
+    /// The gain OpenAL applies to everything it mixes (0 while the engine's pause is set), as
+    /// OpenAL reports it; 0 while silent.
+    float outputGain() const;
 
     void start(const AudioVoiceStart& voice) override;
     void stop(std::uint64_t voiceId, AudioStopReason reason) override;

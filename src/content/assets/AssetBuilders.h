@@ -12,5 +12,8 @@ void buildProps(AssetLibrary& library);
 void buildParticles(AssetLibrary& library);
 void buildUiSprites(AssetLibrary& library);
 void buildSounds(AssetLibrary& library);
+/// Needs buildProps' iron models.
+void buildStoreArt(AssetLibrary& library);
+void buildSceneryAssets(AssetLibrary& library);
 
 } // namespace content

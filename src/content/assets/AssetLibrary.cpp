@@ -59,9 +59,11 @@ std::shared_ptr<const AssetLibrary> buildAssetLibrary() {
     tasks.emplace_back([&] {
         buildThemes(lib);
         buildProps(lib);
+        buildStoreArt(lib);
     });
     tasks.emplace_back([&] { buildUiSprites(lib); });
     tasks.emplace_back([&] { buildParticles(lib); });
+    tasks.emplace_back([&] { buildSceneryAssets(lib); });
     runAll(tasks);
     return library;
 }

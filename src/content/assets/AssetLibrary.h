@@ -51,6 +51,9 @@ struct AssetLibrary {
     ParticleLooks particles;
     PlusOneLook plusOne;
     UiSprites sprites;
+    /// The store's item pictures and the settings pop-up's pictures (irons drawn from `irons`).
+    StoreSprites storeSprites;
+    SceneryAsset scenery;
     SoundBank sounds;
     /// A unit cube (markers, simple props) and a unit quad in the x-z plane facing +y.
     std::shared_ptr<platform::Mesh> unitCube;

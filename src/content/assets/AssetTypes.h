@@ -280,6 +280,30 @@ struct UiSprites {
     std::shared_ptr<platform::Sprite> white; // plain white, full-screen fades
 };
 
+/// The store's and the settings pop-up's pictures. Items are drawn white-backed on a clear
+/// ground; the switch pictures carry their own colours.
+struct StoreSprites {
+    /// Tab 0: each iron model drawn from its own mesh, in item order (as many as irons).
+    std::vector<std::shared_ptr<platform::Sprite>> irons;
+    /// Tabs 1 and 2: nine stickers and nine stamps for the player's collection.
+    std::vector<std::shared_ptr<platform::Sprite>> stickers;
+    std::vector<std::shared_ptr<platform::Sprite>> stamps;
+    /// Shown on a locked item.
+    std::shared_ptr<platform::Sprite> questionMark;
+    /// The settings switches, on and off.
+    std::shared_ptr<platform::Sprite> hapticsOn, hapticsOff, soundOn, soundOff;
+    /// The five page buttons: community, news, photos, videos, the studio's site.
+    std::vector<std::shared_ptr<platform::Sprite>> pages;
+};
+
+/// The backdrop's moving scenery: one piece of the endless column (a loose cluster of soap
+/// bubbles, `pieceHeight` tall, its next piece attaching at y = pieceHeight) and its look.
+struct SceneryAsset {
+    std::shared_ptr<platform::Mesh> piece;
+    std::shared_ptr<platform::Material> material;
+    float pieceHeight = 4.f;
+};
+
 /// Every clip of the sound manager, and the music loop.
 struct SoundBank {
     std::vector<std::shared_ptr<platform::AudioClip>> breakBeadSounds;
