@@ -102,6 +102,8 @@ void LevelCompletion::levelComplete() {
     store.setInt(keys::currentLevel, nextLevel);
     store.setInt(keys::bgColors,
                  stored::nextTheme(store.getInt(keys::bgColors, keys::bgColorsAbsent), gm.goodBallColors.size()));
+    // The best run score so far, shown on the title as "Best: N" (durable at the next save point).
+    if (gm.score > store.getInt(keys::highScore, keys::highScoreAbsent)) store.setInt(keys::highScore, gm.score);
     gm.isGameWon = true;
     gm.ControlPoint->setRotation(platform::Quat(1.f, 0.f, 0.f, 0.f));
 

@@ -239,3 +239,22 @@ TEST_F(PlayFixture, TheThemeAdvancesAndWrapsByTheGoodBallColours) {
 
 } // namespace
 } // namespace playtest
+
+namespace playtest {
+namespace {
+
+TEST_F(PlayFixture, ACompletedLevelKeepsTheBestRunScoreOnly) {
+    struct Case {
+        int storedBest, runScore, after;
+    };
+    for (Case c : {Case{0, 42, 42}, Case{50, 42, 50}, Case{42, 42, 42}}) {
+        store.setInt(game::keys::highScore, c.storedBest);
+        gm->score = c.runScore;
+        gm->levelIsComplete = false;
+        gm->levelComplete();
+        EXPECT_EQ(store.getInt(game::keys::highScore, -1), c.after) << c.storedBest << " then " << c.runScore;
+    }
+}
+
+} // namespace
+} // namespace playtest
