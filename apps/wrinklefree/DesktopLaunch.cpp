@@ -51,7 +51,18 @@ std::optional<int> runDesktop(const LaunchOptions& o, const platform::EngineSett
         }
         if (hooks.beforeFrame) hooks.beforeFrame(e);
     };
-    if (!screenshot) return runtime->run(beforeFrame);
+    if (!screenshot) {
+        std::optional<int> ended;
+        const int status = runtime->run([&](platform::Engine& e) {
+            if (!ended && hooks.exitStatus) ended = hooks.exitStatus(e);
+            if (ended) {
+                runtime->requestQuit();
+                return;
+            }
+            beforeFrame(e);
+        });
+        return ended ? *ended : status;
+    }
 
     const int frames = o.frames > 0 ? o.frames : 60;
     platform::PixelImage last;

@@ -52,11 +52,15 @@ int runHeadlessAutoplay(platform::HeadlessRuntime& runtime, int levels, std::ost
         driver.beforeFrame();
         runtime.step();
     }
+    return reportAutoplayEnd(driver, out, err);
+}
+
+int reportAutoplayEnd(const AutoplayDriver& driver, std::ostream& out, std::ostream& err) {
     if (!driver.succeeded()) {
         err << driver.failure() << '\n';
         return 1;
     }
-    out << "autoplay: completed " << driver.completedLevels().size() << " levels\n";
+    out << "autoplay: completed " << driver.completedLevels().size() << " levels\n" << std::flush;
     return 0;
 }
 

@@ -16,6 +16,10 @@ namespace launcher {
 /// One line for a completed level: number, garments, coins, run score, simulated seconds.
 void printAutoplayLevel(std::ostream& out, const AutoplayLevel& level);
 
+/// The closing line of a finished run ("completed N levels" on `out`, or the failure on `err`)
+/// and the exit status it means: 0 when every level completed, 1 otherwise.
+int reportAutoplayEnd(const AutoplayDriver& driver, std::ostream& out, std::ostream& err);
+
 /// Plays `levels` levels. Lines go to `out`; a level that overran its time limit is reported
 /// on `err`. Returns 0 when every level completed, 1 otherwise.
 int runHeadlessAutoplay(platform::HeadlessRuntime& runtime, int levels, std::ostream& out, std::ostream& err,

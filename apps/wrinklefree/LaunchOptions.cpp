@@ -22,7 +22,8 @@ bool parseNumber(const std::string& text, T& out, T min, T max) {
 std::string launchUsage() {
     return "usage: wrinklefree [options]\n"
            "  --headless          run without a window (virtual clock, no sound card)\n"
-           "  --autoplay          play by itself through pointer input (with --headless)\n"
+           "  --autoplay          play by itself through pointer input, in the window or with\n"
+           "                      --headless: one line per level, then \"completed N levels\", and exit\n"
            "  --levels N          levels the autoplay plays (default 1)\n"
            "  --seed S            fix every random draw of the engine\n"
            "  --frames N          frames to run when not autoplaying (headless), or to draw before\n"
@@ -32,6 +33,8 @@ std::string launchUsage() {
            "  --screenshot FILE   draw --frames frames offscreen, write the last one as a PNG, exit\n"
            "                      (combines with --autoplay; needs no display)\n"
            "  --data-dir DIR      keep the save data in DIR instead of the XDG data folder\n"
+           "  --verbose           show every log line on the terminal, not only warnings and errors\n"
+           "                      (the window's log file, wrinklefree.log in the data folder, has them all)\n"
            "  --print-store       print every stored key as key=value, sorted, and exit\n"
            "  --help              show this text\n";
 }
@@ -54,6 +57,8 @@ ParseResult parseLaunchOptions(const std::vector<std::string>& args) {
             o.headless = true;
         } else if (a == "--autoplay") {
             o.autoplay = true;
+        } else if (a == "--verbose" || a == "-v") {
+            o.verbose = true;
         } else if (a == "--print-store") {
             o.printStore = true;
         } else if (a == "--levels") {

@@ -13,6 +13,7 @@ struct LaunchOptions {
     bool headless = false;
     bool autoplay = false;
     bool printStore = false;
+    bool verbose = false; // the window: every log line on the terminal, not only the problems
     int levels = 1;
     std::optional<std::uint32_t> seed;
     std::string dataDir; // empty: the player's XDG data folder

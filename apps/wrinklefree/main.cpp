@@ -9,6 +9,8 @@
 
 #include "DesktopLaunch.h"
 #include "HeadlessAutoplay.h"
+#include "HeadlessFallback.h"
+#include "LaunchLog.h"
 #include "LaunchOptions.h"
 #include "backends/headless/HeadlessRuntime.h"
 #include "content/GameScenes.h"
@@ -57,6 +59,15 @@ int runHeadless(const launcher::LaunchOptions& o) {
 
 // The window (or an offscreen one for --screenshot); nullopt when there is no display.
 std::optional<int> runWindowed(const launcher::LaunchOptions& o) {
+    // Every line goes to the log file; the terminal shows the problems (all with --verbose).
+    launcher::LaunchLog launchLog(std::cerr, o.verbose);
+    platform::EngineSettings settings = engineSettings(o);
+    std::string logError;
+    if (!launchLog.openFile(launcher::LaunchLog::fileIn(settings.dataFolder), logError))
+        std::cerr << "wrinklefree: " << logError << "\n";
+    settings.echoLog = false;
+    settings.logSinks.push_back(&launchLog);
+
     std::unique_ptr<launcher::AutoplayDriver> driver;
     launcher::GameHooks hooks;
     hooks.setup = [&](platform::Engine& engine) {
@@ -66,12 +77,17 @@ std::optional<int> runWindowed(const launcher::LaunchOptions& o) {
                                                             o.levels);
         driver->onLevelCompleted = [](const launcher::AutoplayLevel& l) { launcher::printAutoplayLevel(std::cout, l); };
     };
-    // Once its levels are done the autoplay lets go and the window is the player's.
-    if (o.autoplay)
+    // As headless: once its levels are played (or it gives up) the run ends with its closing line.
+    if (o.autoplay) {
         hooks.beforeFrame = [&](platform::Engine&) {
             if (driver && !driver->finished()) driver->beforeFrame();
         };
-    return launcher::runDesktop(o, engineSettings(o), hooks);
+        hooks.exitStatus = [&](platform::Engine&) -> std::optional<int> {
+            if (!driver || !driver->finished()) return std::nullopt;
+            return launcher::reportAutoplayEnd(*driver, std::cout, std::cerr);
+        };
+    }
+    return launcher::runDesktop(o, settings, hooks);
 }
 
 } // namespace
@@ -90,10 +106,18 @@ int main(int argc, char** argv) {
     if (o.printStore) return printStore(o);
     if (!o.headless) {
         if (auto status = runWindowed(o)) return *status;
-        // No display: the line saying so is out; show the game playing itself instead.
-        launcher::LaunchOptions fallback = o;
-        fallback.autoplay = true;
-        return runHeadless(fallback);
+        // No display: the line saying so is out; show the game playing itself instead, away
+        // from the player's save unless they named a data folder.
+        std::optional<launcher::ScratchDataFolder> scratch;
+        if (o.dataDir.empty()) {
+            scratch.emplace();
+            if (scratch->path().empty()) {
+                std::cerr << "wrinklefree: " << scratch->error() << "\n";
+                return 1;
+            }
+            std::cout << "wrinklefree: playing by itself; your save is not touched\n";
+        }
+        return runHeadless(launcher::headlessFallback(o, scratch ? scratch->path() : std::filesystem::path{}));
     }
     return runHeadless(o);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio/SoundManager.h"
+#include "audio/SteamHissFader.h"
 #include "board/GemObject.h"
 #include "board/GemSpawnerContainer.h"
 #include "board/ObstacleManager.h"
@@ -553,7 +554,7 @@ void MainSceneBuilder::buildAudio() {
     platform::AudioSource& music = source("Music");
     music.setClip(s.music);
     music.setLoop(true);
-    music.setVolume(0.45f);
+    music.setVolume(SoundBank::musicVolume);
     music.setPlayOnAwake(true); // the music plays by itself from the scene's start
     sound.music = &music;
     sound.audio1 = &source("IronEffects");
@@ -561,6 +562,9 @@ void MainSceneBuilder::buildAudio() {
     loop.setLoop(true); // the ironing loop keeps sounding until a stopping sound
     sound.audio2 = &loop;
     sound.audio3 = &source("UiEffects");
+    auto& hiss = o.addComponent<game::SteamHissFader>();
+    hiss.sound = &sound;
+    hiss.iron = refs.gameManager->myChar ? &refs.gameManager->myChar->object().transform() : nullptr;
 
     sound.breakBeadSounds = s.breakBeadSounds;
     sound.dieSound = s.dieSound;

@@ -56,6 +56,24 @@ TEST(Launcher, TheAutoplayClosesAnInterstitialOnceItOffersItsCloseButton) {
     EXPECT_NEAR(meanColor(*image, 0, 940, 20, 960).r, 1.f, 0.02f) << "the advert's veil is gone from the frame";
 }
 
+TEST(Launcher, AWindowRunEndsWithTheStatusItsHookGivesOnceItGivesOne) {
+    // The windowed autoplay ends like the headless one: when it is done, with its status.
+    useOffscreenVideo();
+    launcher::LaunchOptions o;
+    o.windowWidth = 200;
+    o.windowHeight = 300;
+    launcher::GameHooks hooks;
+    hooks.setup = [](Engine& engine) { BoardScene scene(engine); };
+    int frames = 0;
+    hooks.beforeFrame = [&](Engine&) { ++frames; };
+    hooks.exitStatus = [&](Engine&) -> std::optional<int> {
+        if (frames < 5) return std::nullopt;
+        return 3;
+    };
+    EXPECT_EQ(launcher::runDesktop(o, testsupport::quietSettings(), hooks), 3);
+    EXPECT_EQ(frames, 5) << "no frame is fed once the run has ended";
+}
+
 TEST(Launcher, WithoutADisplayItSaysSoInOneLineAndLeavesItToHeadless) {
     ::unsetenv("SDL_VIDEODRIVER");
     ::unsetenv("DISPLAY");
