@@ -30,10 +30,15 @@ bool LaunchLog::openFile(const std::filesystem::path& file, std::string& error) 
         return false;
     }
     filePath = file;
+    for (const std::string& line : early) out << line << '\n';
+    early.clear();
+    out.flush();
     return true;
 }
 
 void LaunchLog::write(platform::LogLevel level, std::string_view text) {
+    if (!out.is_open() && early.size() < earlyLimit)
+        early.push_back(std::string("[") + levelName(level) + "] " + std::string(text));
     if (out) {
         out << '[' << levelName(level) << "] " << text << '\n';
         // Problems reach the disk at once, in case the next thing the game does is crash.

@@ -2,12 +2,15 @@
 // LaunchLog: where the engine's lines go when the game runs in a window. Every line goes to
 // the log file (pointer events, haptics, everything); the terminal shows only warnings and
 // errors unless the player asked for --verbose. Attach it through EngineSettings::logSinks so
-// that it sees the engine's very first line; it must outlive the engine. Main thread only.
+// that it sees the engine's very first line; it must outlive the engine. Lines written before
+// the file is opened are kept and go into it first, so the file can wait until the window is
+// known to be there (a run that falls back to headless leaves no file). Main thread only.
 
 #include <filesystem>
 #include <fstream>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 #include "platform/core/Log.h"
 
@@ -17,8 +20,8 @@ class LaunchLog : public platform::LogSink {
 public:
     LaunchLog(std::ostream& terminal, bool verbose) : terminal(terminal), verbose(verbose) {}
 
-    /// Starts the log file afresh (its folder is made if missing). False, with a reason, when
-    /// it cannot be written; the terminal echo works either way.
+    /// Starts the log file afresh (its folder is made if missing) with the lines kept so far.
+    /// False, with a reason, when it cannot be written; the terminal echo works either way.
     bool openFile(const std::filesystem::path& file, std::string& error);
     const std::filesystem::path& file() const { return filePath; }
 
@@ -32,6 +35,8 @@ private:
     bool verbose;
     std::ofstream out;
     std::filesystem::path filePath;
+    std::vector<std::string> early; // lines before the file, up to earlyLimit
+    static constexpr std::size_t earlyLimit = 1000;
 };
 
 } // namespace launcher

@@ -62,15 +62,16 @@ std::optional<int> runWindowed(const launcher::LaunchOptions& o) {
     // Every line goes to the log file; the terminal shows the problems (all with --verbose).
     launcher::LaunchLog launchLog(std::cerr, o.verbose);
     platform::EngineSettings settings = engineSettings(o);
-    std::string logError;
-    if (!launchLog.openFile(launcher::LaunchLog::fileIn(settings.dataFolder), logError))
-        std::cerr << "wrinklefree: " << logError << "\n";
     settings.echoLog = false;
     settings.logSinks.push_back(&launchLog);
 
     std::unique_ptr<launcher::AutoplayDriver> driver;
     launcher::GameHooks hooks;
     hooks.setup = [&](platform::Engine& engine) {
+        // The window is there: only now does the log file go into the data folder.
+        std::string logError;
+        if (!launchLog.openFile(launcher::LaunchLog::fileIn(settings.dataFolder), logError))
+            engine.log().warning(logError);
         content::registerGameScenes(engine, content::buildAssetLibrary());
         if (!o.autoplay) return;
         driver = std::make_unique<launcher::AutoplayDriver>(engine, launcher::AutoplayPointer::engineInput(engine),

@@ -69,20 +69,22 @@ TEST(LaunchLog, TheFileHoldsEveryLineTheTerminalOnlyProblemsUnlessVerbose) {
         const auto folder = testsupport::freshFolder("launchlog");
         std::ostringstream terminal;
         LaunchLog log(terminal, verbose);
-        std::string error;
-        // The folder does not exist yet: a first run makes it.
-        ASSERT_TRUE(log.openFile(LaunchLog::fileIn(folder / "data"), error)) << error;
-
         platform::EngineSettings settings = testsupport::quietSettings();
         settings.logSinks.push_back(&log);
         {
             platform::Engine engine(settings);
+            // Before the window is known to be there: kept, and the file's first line.
+            engine.log().info("renderer: llvmpipe");
+            std::string error;
+            // The folder does not exist yet: a first run makes it.
+            ASSERT_TRUE(log.openFile(LaunchLog::fileIn(folder / "data"), error)) << error;
             engine.log().info("PointerDown (12, 40)");
             engine.log().info("haptics: light");
             engine.log().warning("sound: clip too long");
             engine.log().error("text: no font");
         }
         const std::string file = readAll(log.file());
+        EXPECT_EQ(file.rfind("[info] renderer: llvmpipe\n", 0), 0u) << file;
         for (const char* line : {"[info] PointerDown (12, 40)", "[info] haptics: light",
                                  "[warning] sound: clip too long", "[error] text: no font"})
             EXPECT_NE(file.find(line), std::string::npos) << line << " missing from the file:\n" << file;
