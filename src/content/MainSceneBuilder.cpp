@@ -40,6 +40,7 @@
 #include "play/ClothesController.h"
 #include "play/GameManager.h"
 #include "play/LevelContainer.h"
+#include "play/SmoothingSweep.h"
 
 namespace content {
 
@@ -300,6 +301,21 @@ void MainSceneBuilder::buildGarments() {
         r.material().setPaintMask(paint.texture());
         controller.allClothes.push_back(&clothes);
     }
+
+    // A finished garment's last creases are pressed away in a sweep, steam along its front;
+    // one put away at once is shown sweeping by a stand-in that then slides off the board.
+    platform::SceneObject& sweepObject = kit::object(scene, "SmoothingSweep", garmentRoot);
+    auto& sweep = sweepObject.addComponent<game::SmoothingSweep>();
+    platform::SceneObject& standIn = kit::object(scene, "DoneGarmentStandIn", garmentRoot);
+    sweep.standIn = &standIn.addComponent<platform::MeshRenderer>();
+    standIn.setActive(false);
+    platform::SceneObject& steam = kit::object(scene, "SweepSteam", nullptr);
+    platform::ParticleSettings puffs = assets.particles.steam;
+    puffs.startSpeed = {0.3f, 0.8f};
+    puffs.startSize = {0.35f, 0.7f};
+    puffs.shapeRadius = 0.5f;
+    sweep.steam = &effect(steam, puffs);
+    refs.gameManager->doneSweep = &sweep;
 }
 
 void MainSceneBuilder::buildLevelGroups() {
