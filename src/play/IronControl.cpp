@@ -106,30 +106,28 @@ void IronControl::dropIron() {
     if (gm.pendingTransition) return;
     gm.myhitBetween->setEnabled(true);
     gm.colliderContainer->setActive(true);
-    auto& tweens = gm.engine().tweens();
-    platform::Transform& body = *gm.ironBody;
-    tweens.killById(&body);
-    tweens.moveLocal(body, gm.ironBodyinitialLocalPoistion, tuning::ironBodyMoveSeconds)
-        .setEase(Ease::Linear)
-        .setId(&body);
-    tweens.rotateLocal(body, gm.ironBodyinitialLocalRotation, tuning::ironBodyMoveSeconds)
-        .setEase(Ease::Linear)
-        .setId(&body);
+    moveBody(gm.ironBodyinitialLocalPoistion, gm.ironBodyinitialLocalRotation, tuning::ironBodyMoveSeconds,
+             Ease::Linear);
     if (SoundManager* sound = SoundManager::instance(gm.engine())) sound->playIronDropSound();
     gm.steamDropFX->play();
     gm.engine().services().haptics().request(HapticKind::MediumImpact);
+}
+
+void IronControl::moveBody(Vec3 localPosition, Vec3 localEuler, float seconds, Ease rotationEase) {
+    auto& tweens = gm.engine().tweens();
+    platform::Transform& body = *gm.ironBody;
+    // Whatever the body was doing (a lift, a drop, a settle) stops where it is and turns around.
+    tweens.killById(&body);
+    tweens.moveLocal(body, localPosition, seconds).setEase(Ease::Linear).setId(&body);
+    tweens.rotateLocal(body, localEuler, seconds).setEase(rotationEase).setId(&body);
 }
 
 void IronControl::liftIron() {
     if (gm.pendingTransition) return;
     gm.myhitBetween->setEnabled(false);
     gm.colliderContainer->setActive(false);
-    auto& tweens = gm.engine().tweens();
-    platform::Transform& body = *gm.ironBody;
     const platform::Transform& lifted = *gm.targetIronBodyLiftLocalPosition;
-    tweens.killById(&body);
-    tweens.moveLocal(body, lifted.localPosition(), tuning::ironBodyMoveSeconds).setEase(Ease::Linear).setId(&body);
-    tweens.rotateLocal(body, lifted.localEulerAngles(), tuning::ironBodyMoveSeconds).setEase(Ease::Linear).setId(&body);
+    moveBody(lifted.localPosition(), lifted.localEulerAngles(), tuning::ironBodyMoveSeconds, Ease::Linear);
     if (SoundManager* sound = SoundManager::instance(gm.engine())) sound->playIronPickupSound();
     gm.engine().services().haptics().request(HapticKind::LightImpact);
 }

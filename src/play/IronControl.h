@@ -10,6 +10,9 @@
 
 #include <cstdint>
 
+#include "platform/core/Math.h"
+#include "platform/tween/Ease.h"
+
 namespace game {
 
 class GameManager;
@@ -28,6 +31,9 @@ public:
     void dropIron();
     void liftIron();
     void startTheGame();
+    /// Tweens the iron body to a local pose (linear move, the rotation the short way with
+    /// `rotationEase`), ending whatever body tween was running.
+    void moveBody(platform::Vec3 localPosition, platform::Vec3 localEuler, float seconds, platform::Ease rotationEase);
 
 private:
     /// The release branch of processInput: tracking reset, iron lifted (once per frame).

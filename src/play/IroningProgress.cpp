@@ -153,14 +153,8 @@ void IroningProgress::beginGarmentChange() {
     platform::Transform& iron = gm.myChar->transform();
     tweens.move(iron, gm.ironPoint->position(), tuning::ironParkSeconds).setEase(Ease::InOutExpo);
     tweens.rotate(iron, gm.ironPoint->eulerAngles(), tuning::ironParkSeconds).setEase(Ease::InOutExpo);
-    platform::Transform& body = *gm.ironBody;
-    tweens.killById(&body);
-    tweens.moveLocal(body, gm.ironBodyinitialLocalPoistion, tuning::ironBodySettleSeconds)
-        .setEase(Ease::Linear)
-        .setId(&body);
-    tweens.rotateLocal(body, gm.ironBodyinitialLocalRotation, tuning::ironBodySettleSeconds)
-        .setEase(Ease::InOutExpo)
-        .setId(&body);
+    gm.ironControl.moveBody(gm.ironBodyinitialLocalPoistion, gm.ironBodyinitialLocalRotation,
+                            tuning::ironBodySettleSeconds, Ease::InOutExpo);
     gm.pendingTransition = true;
     if (SoundManager* sound = SoundManager::instance(gm.engine())) sound->playIronCompletedSound();
 }

@@ -202,6 +202,17 @@ TEST(Contacts, CompoundBodyMovesAsOneAndItsObjectHearsItsChildrensContacts) {
     EXPECT_TRUE(std::find(legs.begin(), legs.end(), &rightShape) != legs.end());
     ASSERT_EQ(legHears.collisions(), 1);
     EXPECT_EQ(legHears.heard[0].collision.contacts[0].thisCollider, &rightShape);
+
+    // A leg taken off the table is a static collider of its own; put back, it moves with it.
+    rightLeg.transform().setParent(nullptr);
+    w.steps(1);
+    EXPECT_EQ(rightShape.attachedRigidBody(), nullptr);
+    EXPECT_EQ(leftShape.attachedRigidBody(), &body);
+    EXPECT_EQ(w.physics().objectCount(), 3u);
+    rightLeg.transform().setParent(&table.transform());
+    w.steps(1);
+    EXPECT_EQ(rightShape.attachedRigidBody(), &body);
+    EXPECT_EQ(w.physics().objectCount(), 2u);
 }
 
 TEST(Contacts, InactiveObjectsLeaveTheWorldAtOnceAndComeBack) {
@@ -249,7 +260,9 @@ TEST(Contacts, DestroyedOrSwitchedOffInACallbackIsNeverHeardOfAgain) {
         SceneObject& gem = w.object("gem", {0.f, 0.f, 0.f});
         Collider* gemShape = &w.sphere(gem, 0.3f);
         gemShape->isTrigger = true;
-        auto& gemHears = gem.addComponent<Listener>();
+        std::vector<Listener::Heard> ironSaw, gemSaw; // outlive the objects
+        gem.addComponent<Listener>().journal = &gemSaw;
+        ironHears.journal = &ironSaw;
         SceneObject& other = w.object("other gem", {0.f, 0.f, 0.f});
         w.sphere(other, 0.3f).isTrigger = true;
         ironHears.react = [&](Listener&, const Listener::Heard& h) {
@@ -266,24 +279,24 @@ TEST(Contacts, DestroyedOrSwitchedOffInACallbackIsNeverHeardOfAgain) {
         w.steps(1);
         int gemEntries = 0;
         std::size_t gemAt = 0;
-        for (std::size_t i = 0; i < ironHears.heard.size(); ++i)
-            if (ironHears.heard[i].other == gemShape) {
+        for (std::size_t i = 0; i < ironSaw.size(); ++i)
+            if (ironSaw[i].other == gemShape) {
                 ++gemEntries;
                 gemAt = i;
             }
         EXPECT_EQ(gemEntries, 1) << static_cast<int>(fate);
-        EXPECT_LE(gemHears.triggers(), 1) << static_cast<int>(fate);
+        EXPECT_LE(Listener::triggersIn(gemSaw), 1) << static_cast<int>(fate);
         if (fate == Fate::DestroyedWithIron)
-            EXPECT_EQ(gemAt + 1, ironHears.heard.size()) << "nothing after the iron's own destruction";
+            EXPECT_EQ(gemAt + 1, ironSaw.size()) << "nothing after the iron's own destruction";
         else
-            EXPECT_EQ(ironHears.triggers() - gemEntries, 2) << "the other gem is still heard from both parts";
+            EXPECT_EQ(Listener::triggersIn(ironSaw) - gemEntries, 2) << "the other gem is still heard from both parts";
         w.steps(10); // the destruction, and steps after it
         if (fate == Fate::SwitchedOff) {
             ironHears.react = nullptr;
-            const int before = gemHears.triggers();
+            const int before = Listener::triggersIn(gemSaw);
             gem.setActive(true); // back: a new touch, once per part
             w.steps(1);
-            EXPECT_EQ(gemHears.triggers(), before + 2) << "one entry per part, both parts at once";
+            EXPECT_EQ(Listener::triggersIn(gemSaw), before + 2) << "one entry per part, both parts at once";
         }
     }
 }

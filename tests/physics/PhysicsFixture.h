@@ -27,28 +27,34 @@ struct Listener : Component {
     };
     std::vector<Heard> heard;
     std::function<void(Listener&, const Heard&)> react;
+    /// Also written to, and outlives the listener (for objects destroyed in the test).
+    std::vector<Heard>* journal = nullptr;
 
     void onTriggerEnter(Collider& other) override {
         Heard h;
         h.trigger = true;
         h.step = engine().physics().stepCount();
         h.other = &other;
-        heard.push_back(h);
-        if (react) react(*this, heard.back());
+        record(h);
     }
     void onCollisionEnter(const Collision& collision) override {
         Heard h;
         h.step = engine().physics().stepCount();
         h.collision = collision;
         h.other = collision.collider;
-        heard.push_back(h);
-        if (react) react(*this, heard.back());
+        record(h);
     }
-    int triggers() const {
+    void record(const Heard& h) {
+        heard.push_back(h);
+        if (journal) journal->push_back(h);
+        if (react) react(*this, h);
+    }
+    static int triggersIn(const std::vector<Heard>& list) {
         int n = 0;
-        for (const Heard& h : heard) n += h.trigger ? 1 : 0;
+        for (const Heard& h : list) n += h.trigger ? 1 : 0;
         return n;
     }
+    int triggers() const { return triggersIn(heard); }
     int collisions() const { return static_cast<int>(heard.size()) - triggers(); }
 };
 

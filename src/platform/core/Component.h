@@ -7,7 +7,8 @@
 //   start        once, at the beginning of the first frame in which it is enabled and active
 //   fixedUpdate  every fixed step (Time::fixedDeltaTime), while enabled and active
 //   update       every frame, while enabled and active
-//   onTrigger/CollisionEnter, onApplicationPause  when the engine reports them
+//   onTrigger/CollisionEnter  in the fixed step whose physics step found a new touch
+//   onApplicationPause  when the application is paused or resumed
 //   onDisable    when it stops being enabled-and-active (also before destruction)
 //   onDestroy    once, when the object is destroyed at the end of a frame
 //

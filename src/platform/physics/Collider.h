@@ -11,9 +11,9 @@
 // - A trigger reports onTriggerEnter instead of a collision and pushes nothing. Trigger and
 //   collision entries need a rigid body on at least one side (the iron carries a kinematic
 //   one); solid collisions need a dynamic (non-kinematic) body on at least one side.
-// - Size fields are read when the collider enters the world; call `shapeChanged()` after
-//   changing them later. A size that is zero, negative or not a number, or a transform that
-//   is not finite, keeps the collider out of the world with one error line naming the object.
+// - Its fields (sizes, `isTrigger`, `ignoreGroup`, friction) are read when the collider
+//   enters the world; call `shapeChanged()` after changing them later. A size that is zero, negative or not a number,
+//   or a transform that is not finite, keeps the collider out of the world with one error line naming the object.
 // - The plain base has no shape: it marks an object for hand-made collision records and
 //   stays out of the world.
 // Main thread only.

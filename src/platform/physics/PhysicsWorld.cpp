@@ -746,8 +746,9 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
             const Transform& tf = rec.collider->transform();
             if (tf.version() == rec.seenVersion) continue;
             rec.seenVersion = tf.version();
-            if (!finitePose(tf) || !sameScale(absScale(tf), rec.builtScale)) {
-                markUnresolved(rec); // rebuilt (or left out with its line) below
+            // Broken, rescaled or moved under a body: rebuilt (or left out with its line) below.
+            if (!finitePose(tf) || !sameScale(absScale(tf), rec.builtScale) || nearestBody(*rec.collider) != rec.body) {
+                markUnresolved(rec);
                 continue;
             }
             btCollisionObject& object = *rec.object;
@@ -757,8 +758,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
                                          btCollisionObject::CF_KINEMATIC_OBJECT);
                 object.forceActivationState(DISABLE_DEACTIVATION);
             }
+            // Kinematic now, so the step updates its box.
             object.setWorldTransform(poseOf(tf, rec.center));
-            bullet.world->updateSingleAabb(&object);
         }
         for (auto& bodyPtr : bodies) {
             BodyRecord& rec = *bodyPtr;
@@ -787,11 +788,11 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
                 }
                 const btTransform pose = poseOf(tf);
                 rb.setWorldTransform(pose);
+                // Awake (kinematic bodies always are), so the step updates its box.
                 if (!rec.kinematic) {
                     rb.setInterpolationWorldTransform(pose);
                     rb.activate(true);
                 }
-                bullet.world->updateSingleAabb(&rb);
             }
             if (!rec.simpleShape && rec.compound) {
                 // Children moved on the body (a collider tweened on a kinematic iron).
@@ -800,6 +801,10 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
                     const Transform& ctf = s->collider->transform();
                     if (ctf.version() == s->seenVersion) continue;
                     s->seenVersion = ctf.version();
+                    if (nearestBody(*s->collider) != &rec) {
+                        markUnresolved(*s); // moved out from under this body
+                        continue;
+                    }
                     // Worked out from the local poses in between, so the body's own moves
                     // leave it exactly as it was.
                     const btTransform local = relativePose(ctf, tf, s->center);
@@ -815,7 +820,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
                 }
                 if (moved) {
                     rec.compound->recalculateLocalAabb();
-                    bullet.world->updateSingleAabb(&rb);
+                    rb.activate(true);
                 }
             }
             if (!rec.kinematic) {
