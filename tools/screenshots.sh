@@ -20,13 +20,15 @@ scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
 # name, frame and who plays: the title before anyone touches it, then with the autoplay the
-# first garment half ironed, the closet while it folds, and the level-complete screen once
-# the advert has been closed.
-shots=(title:60:idle ironing:270:autoplay closet:645:autoplay level-complete:900:autoplay)
+# first garment half ironed, its last creases being swept smooth, the closet while it folds,
+# the level-complete screen once the advert has been closed, and level 2 in the next theme.
+shots=(title:60:idle ironing:270:autoplay sweep:380:autoplay closet:645:autoplay level-complete:900:autoplay
+    second-theme:1100:autoplay2)
 for shot in "${shots[@]}"; do
     IFS=: read -r name frames player <<<"$shot"
     play=()
     [[ "$player" == autoplay ]] && play=(--autoplay)
+    [[ "$player" == autoplay2 ]] && play=(--autoplay --levels 2)
     data="$scratch/$name"
     mkdir "$data"
     "$launcher" "${play[@]}" --seed "$seed" --data-dir "$data" --frames "$frames" \

@@ -33,7 +33,7 @@ TEST(Launcher, TheAutoplayClosesAnInterstitialOnceItOffersItsCloseButton) {
     useOffscreenVideo();
     launcher::LaunchOptions o;
     o.screenshot = (testsupport::freshFolder("advert") / "frame.png").string();
-    o.frames = 150; // 2.5 s: the close button comes after 2 s
+    o.frames = 150; // 2.5 s: the close button comes within the first second
     o.autoplay = true;
     launcher::GameHooks hooks;
     hooks.setup = [](Engine& engine) {
@@ -42,14 +42,16 @@ TEST(Launcher, TheAutoplayClosesAnInterstitialOnceItOffersItsCloseButton) {
         engine.services().adverts().showInterstitial();
     };
     int frames = 0;
-    bool showingAfterOneSecond = false, showingAtTheEnd = true;
+    bool showingAfterHalfASecond = false, showingAfterOneSecond = true, showingAtTheEnd = true;
     hooks.beforeFrame = [&](Engine& engine) {
         const bool showing = engine.services().adverts().isShowing();
-        if (++frames == 60) showingAfterOneSecond = showing;
+        if (++frames == 30) showingAfterHalfASecond = showing;
+        if (frames == 62) showingAfterOneSecond = showing;
         showingAtTheEnd = showing;
     };
     EXPECT_EQ(launcher::runDesktop(o, testsupport::quietSettings(), hooks), 0);
-    EXPECT_TRUE(showingAfterOneSecond) << "the advert is given its time on screen";
+    EXPECT_TRUE(showingAfterHalfASecond) << "the advert is given its time on screen";
+    EXPECT_FALSE(showingAfterOneSecond) << "and can be closed within a second";
     EXPECT_FALSE(showingAtTheEnd);
     const auto image = PngFile::read(o.screenshot);
     ASSERT_TRUE(image);
