@@ -167,7 +167,7 @@ void AutoplayDriver::beforeFrame() {
                 current = Stage::LevelComplete; // the press did not take: look for the button again
                 stageStart = now() - kPlaySettle;
             }
-            const double waited = now() - (current == Stage::WaitForLevel && levels.empty() ? driverStart : levelStart);
+            const double waited = now() - (current == Stage::WaitForLevel && completed == 0 ? driverStart : levelStart);
             if (waited > config.levelTimeLimit) {
                 std::ostringstream s;
                 s << "autoplay: the game scene \"main\" did not start within " << config.levelTimeLimit
@@ -425,10 +425,14 @@ void AutoplayDriver::completeLevel(game::GameManager& gm) {
     l.runScore = gm.score;
     l.seconds = now() - levelStart;
     l.totalSeconds = now() - driverStart;
+    // Dropped in halves, so the list stays cheap to keep and at least keptLevels long.
+    if (levels.size() >= 2 * std::max<std::size_t>(config.keptLevels, 1))
+        levels.erase(levels.begin(), levels.begin() + static_cast<std::ptrdiff_t>(levels.size() / 2));
     levels.push_back(l);
+    ++completed;
     if (onLevelCompleted) onLevelCompleted(l);
     fingerUp();
-    if (static_cast<int>(levels.size()) >= levelsWanted) {
+    if (completed >= levelsWanted) {
         done = true;
         return;
     }

@@ -63,6 +63,8 @@ public:
         double levelTimeLimit = 600.0;
         /// Longest finger move of one frame, in pixels.
         float maxFingerStep = 7.f;
+        /// Completed levels kept for completedLevels(): a run of hours keeps the newest ones only.
+        std::size_t keptLevels = 1000;
     };
 
     /// `levels`: how many levels to complete (1 or more).
@@ -76,7 +78,11 @@ public:
     bool succeeded() const { return done && failureText.empty(); }
     /// Why the run stopped early ("" while it has not).
     const std::string& failure() const { return failureText; }
+    /// The completed levels in order: every one of them, or in a run longer than
+    /// `Settings::keptLevels` at least that many of the newest.
     const std::vector<AutoplayLevel>& completedLevels() const { return levels; }
+    /// Levels completed in all.
+    int completedCount() const { return completed; }
     /// Called once per completed level, as it completes.
     std::function<void(const AutoplayLevel&)> onLevelCompleted;
 
@@ -122,6 +128,7 @@ private:
 
     Stage current = Stage::WaitForLevel;
     std::vector<AutoplayLevel> levels;
+    int completed = 0;
     std::string failureText;
     bool done = false;
 

@@ -6,6 +6,7 @@
 #include "backends/desktop/DesktopRuntime.h"
 #include "backends/desktop/OverlayAdvertPresenter.h"
 #include "backends/desktop/PngFile.h"
+#include "platform/services/QuitSignals.h"
 
 namespace launcher {
 
@@ -51,6 +52,14 @@ std::optional<int> runDesktop(const LaunchOptions& o, const platform::EngineSett
         }
         if (hooks.beforeFrame) hooks.beforeFrame(e);
     };
+    auto finish = [&](int status) {
+        runtime->pauseForExit();
+        if (const int signal = platform::quitSignals::requested()) {
+            std::cerr << "wrinklefree: stopped by " << platform::quitSignals::name(signal) << "\n";
+            status = 128 + signal;
+        }
+        return hooks.finish ? hooks.finish(engine, status) : status;
+    };
     if (!screenshot) {
         std::optional<int> ended;
         const int status = runtime->run([&](platform::Engine& e) {
@@ -61,24 +70,23 @@ std::optional<int> runDesktop(const LaunchOptions& o, const platform::EngineSett
             }
             beforeFrame(e);
         });
-        return ended ? *ended : status;
+        return finish(ended ? *ended : status);
     }
 
     const int frames = o.frames > 0 ? o.frames : 60;
     platform::PixelImage last;
     for (int i = 0; i < frames; ++i) {
-        runtime->processEvents();
+        if (!runtime->processEvents()) return finish(0);
         beforeFrame(engine);
         runtime->frame(1.f / 60.f, i + 1 == frames ? &last : nullptr);
     }
-    runtime->pauseForExit();
     if (!platform::PngFile::write(o.screenshot, last, &error)) {
         std::cerr << "wrinklefree: " << error << "\n";
-        return 1;
+        return finish(1);
     }
     std::cout << "wrinklefree: wrote " << o.screenshot << " (" << last.width << "x" << last.height << ", frame "
               << frames << ")\n";
-    return 0;
+    return finish(0);
 }
 
 } // namespace launcher

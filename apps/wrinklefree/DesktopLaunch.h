@@ -5,7 +5,8 @@
 // display), lets `hooks.setup` register and load the game's scenes, and runs it. When no
 // display can be opened it prints one line saying so and returns nullopt, and the caller
 // runs the headless path instead. With --autoplay, an interstitial advert is closed by a
-// press on its close button once it offers one. Main thread only.
+// press on its close button once it offers one. A quit signal closes the window as a click
+// on its close box would, and the exit status becomes 128 + the signal. Main thread only.
 
 #include <functional>
 #include <optional>
@@ -23,6 +24,9 @@ struct GameHooks {
     /// Asked before every frame of a window run (not a screenshot); a value ends the run with
     /// that exit status (the autoplay once its levels are played). May be empty.
     std::function<std::optional<int>(platform::Engine&)> exitStatus;
+    /// Runs once the game has been told it is paused for the exit, before the window closes;
+    /// takes the exit status and returns the one to use. May be empty.
+    std::function<int(platform::Engine&, int status)> finish;
 };
 
 /// The exit status of the windowed game, or nullopt when there is no display to open.

@@ -6,6 +6,7 @@
 #include "AutoplayDriver.h"
 #include "backends/headless/HeadlessRuntime.h"
 #include "platform/core/Log.h"
+#include "platform/services/QuitSignals.h"
 
 namespace launcher {
 
@@ -49,6 +50,11 @@ int runHeadlessAutoplay(platform::HeadlessRuntime& runtime, int levels, std::ost
     AutoplayDriver driver(runtime.engine(), AutoplayPointer::headless(runtime), levels, settings);
     driver.onLevelCompleted = [&out](const AutoplayLevel& l) { printAutoplayLevel(out, l); };
     while (!driver.finished()) {
+        if (const int signal = platform::quitSignals::requested()) {
+            err << "autoplay: stopped by " << platform::quitSignals::name(signal) << " after "
+                << driver.completedCount() << " levels\n";
+            return 128 + signal;
+        }
         driver.beforeFrame();
         runtime.step();
     }
@@ -60,7 +66,7 @@ int reportAutoplayEnd(const AutoplayDriver& driver, std::ostream& out, std::ostr
         err << driver.failure() << '\n';
         return 1;
     }
-    out << "autoplay: completed " << driver.completedLevels().size() << " levels\n" << std::flush;
+    out << "autoplay: completed " << driver.completedCount() << " levels\n" << std::flush;
     return 0;
 }
 

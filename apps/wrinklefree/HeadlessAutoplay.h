@@ -21,7 +21,8 @@ void printAutoplayLevel(std::ostream& out, const AutoplayLevel& level);
 int reportAutoplayEnd(const AutoplayDriver& driver, std::ostream& out, std::ostream& err);
 
 /// Plays `levels` levels. Lines go to `out`; a level that overran its time limit is reported
-/// on `err`. Returns 0 when every level completed, 1 otherwise.
+/// on `err`. Returns 0 when every level completed, 1 otherwise, and 128 + the signal when a
+/// quit signal (platform/services/QuitSignals.h) stopped it between two frames.
 int runHeadlessAutoplay(platform::HeadlessRuntime& runtime, int levels, std::ostream& out, std::ostream& err,
                         AutoplayDriver::Settings settings = {});
 

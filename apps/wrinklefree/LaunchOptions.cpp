@@ -35,7 +35,8 @@ std::string launchUsage() {
            "  --data-dir DIR      keep the save data in DIR instead of the XDG data folder\n"
            "  --verbose           show every log line on the terminal, not only warnings and errors\n"
            "                      (the window's log file, wrinklefree.log in the data folder, has them all)\n"
-           "  --print-store       print every stored key as key=value, sorted, and exit\n"
+           "  --print-store       print every stored key as key=value, sorted, and exit; only\n"
+           "                      reads, and exits with 1 when the store is damaged\n"
            "  --help              show this text\n";
 }
 

@@ -265,3 +265,28 @@ TEST_F(AudioFixture, PlayWithoutAClipWarnsAndDoesNothing) {
 }
 
 } // namespace
+
+namespace {
+
+// A recording that runs for hours (the autoplay) must not keep every sound it ever heard.
+TEST_F(AudioFixture, TheRecordingKeepsTheNewestEntriesUpToItsCapacityAndCountsTheRest) {
+    EXPECT_EQ(device.capacity(), RecordingAudioDevice::defaultCapacity);
+    device.setCapacity(4);
+    for (int i = 0; i < 5; ++i) {
+        source.play(); // a stop of the one before (restarted) and a play, each time after the first
+        rt.step();
+    }
+    ASSERT_EQ(device.entries().size(), 4u);
+    EXPECT_EQ(device.dropped(), 5u);
+    EXPECT_EQ(device.entries().back().kind, Kind::Play);
+    EXPECT_EQ(device.entries().back().frame, rt.engine().time().frameCount() - 1) << "the newest are kept";
+    EXPECT_EQ(device.plays("drop").size(), 2u);
+    EXPECT_EQ(device.soundingCount(), 1u) << "what is sounding is known whatever was dropped";
+
+    device.setCapacity(1);
+    ASSERT_EQ(device.entries().size(), 1u);
+    EXPECT_EQ(device.dropped(), 8u);
+    EXPECT_EQ(device.entries().front().kind, Kind::Play);
+}
+
+} // namespace

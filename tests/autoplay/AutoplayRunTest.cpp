@@ -168,4 +168,27 @@ TEST(Autoplay, PlaysARetriedLevelFromItsStart) {
     EXPECT_EQ(driver.completedLevels()[0].level, 1);
 }
 
+// A run of hours must not keep a record of every level: the newest are kept, all are counted.
+TEST(Autoplay, KeepsTheNewestLevelsOfALongRunAndCountsThemAll) {
+    platform::HeadlessRuntime rt{settingsIn(testsupport::freshFolder("autoplay-kept"), 8)};
+    content::registerGameScenes(rt.engine(), sharedAssets());
+    launcher::AutoplayDriver::Settings settings;
+    settings.keptLevels = 2;
+    launcher::AutoplayDriver driver(rt.engine(), launcher::AutoplayPointer::headless(rt), 7, settings);
+    int reported = 0;
+    driver.onLevelCompleted = [&](const launcher::AutoplayLevel&) { ++reported; };
+    while (!driver.finished()) {
+        driver.beforeFrame();
+        rt.step();
+    }
+    ASSERT_EQ(driver.failure(), "");
+    EXPECT_EQ(driver.completedCount(), 7);
+    EXPECT_EQ(reported, 7);
+    const auto& kept = driver.completedLevels();
+    ASSERT_GE(kept.size(), 2u);
+    EXPECT_LE(kept.size(), 4u);
+    EXPECT_EQ(kept.back().level, 7);
+    for (std::size_t i = 1; i < kept.size(); ++i) EXPECT_EQ(kept[i].level, kept[i - 1].level + 1);
+}
+
 } // namespace

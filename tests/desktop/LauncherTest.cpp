@@ -2,6 +2,9 @@
 #include "DesktopFixture.h"
 
 #include "DesktopLaunch.h"
+#include "platform/services/QuitSignals.h"
+
+#include <csignal>
 
 namespace desktoptest {
 namespace {
@@ -74,6 +77,44 @@ TEST(Launcher, AWindowRunEndsWithTheStatusItsHookGivesOnceItGivesOne) {
     };
     EXPECT_EQ(launcher::runDesktop(o, testsupport::quietSettings(), hooks), 3);
     EXPECT_EQ(frames, 5) << "no frame is fed once the run has ended";
+}
+
+// A terminal closing under the window (SIGHUP), Ctrl-C or a polite kill: the window leaves as
+// if closed, the game told it is paused first, and the exit status names the signal.
+TEST(Launcher, AQuitSignalClosesTheWindowAfterThePauseSaveAndTheStatusSaysWhy) {
+    struct PauseProbe : Component {
+        int* pauses = nullptr;
+        void onApplicationPause(bool paused) override {
+            if (paused) ++*pauses;
+        }
+    };
+    for (int signal : {SIGHUP, SIGTERM, SIGINT}) {
+        SCOPED_TRACE(quitSignals::name(signal));
+        useOffscreenVideo();
+        launcher::LaunchOptions o;
+        o.screenshot = (testsupport::freshFolder("signal") / "frame.png").string();
+        o.frames = 100000;
+        int pauses = 0, frames = 0, pausesAtFinish = -1, statusAtFinish = -1;
+        launcher::GameHooks hooks;
+        hooks.setup = [&](Engine& engine) {
+            BoardScene scene(engine);
+            Scene::Build build(engine.scene());
+            engine.scene().createObject("probe").addComponent<PauseProbe>().pauses = &pauses;
+        };
+        hooks.beforeFrame = [&](Engine&) {
+            if (++frames == 5) ::raise(signal);
+        };
+        hooks.finish = [&](Engine&, int status) {
+            pausesAtFinish = pauses;
+            statusAtFinish = status;
+            return status;
+        };
+        EXPECT_EQ(launcher::runDesktop(o, testsupport::quietSettings(), hooks), 128 + signal);
+        EXPECT_EQ(frames, 5) << "the window closed at the next frame";
+        EXPECT_EQ(pausesAtFinish, 1) << "the pause came before the end";
+        EXPECT_EQ(statusAtFinish, 128 + signal);
+        quitSignals::clear();
+    }
 }
 
 TEST(Launcher, WithoutADisplayItSaysSoInOneLineAndLeavesItToHeadless) {

@@ -2,13 +2,18 @@
 
 #include "platform/store/Store.h"
 #include "store/StoreTestSupport.h"
+#include "support/ChildProcess.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
 
 #include <random>
 #include <string>
@@ -275,27 +280,202 @@ TEST_F(StoreDamageTest, SaveFailsWithAnErrorLineWhenTheFolderIsGone) {
 }
 
 TEST_F(StoreDamageTest, SaveFailsWithAnErrorLineWhenTheFolderIsReadOnly) {
-    Store store(temp.path(), log);
-    saveA(store);
-    ASSERT_TRUE(store.save());
-    ASSERT_EQ(::chmod(temp.path().c_str(), 0500), 0);
-    const std::filesystem::path probe = temp.path() / "probe";
-    const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        ::close(fd);
-        ::unlink(probe.c_str());
-        ::chmod(temp.path().c_str(), 0700);
-        GTEST_SKIP() << "file permissions are not enforced for this user (root?), so a read-only folder cannot be made";
+    {
+        Store store(temp.path(), log);
+        saveA(store);
+        ASSERT_TRUE(store.save());
     }
-    saveB(store);
-    ScopedLogCapture capture(log);
-    const bool saved = store.save();
-    ::chmod(temp.path().c_str(), 0700);
-    EXPECT_FALSE(saved);
-    EXPECT_TRUE(capture.contains(LogLevel::Error, "could not save"));
+    // Root writes anywhere, so as root the child becomes "nobody" in a folder that stays root's;
+    // otherwise it makes the folder read-only itself.
+    testsupport::ChildOptions asNobody;
+    asNobody.unprivileged = true;
+    const std::filesystem::path folder = temp.path();
+    const bool root = ::geteuid() == 0;
+    const auto child = testsupport::runInChild(
+        [&] {
+            if (!root && ::chmod(folder.c_str(), 0500) != 0) return 3;
+            Log childLog(false);
+            Store store(folder, childLog);
+            saveB(store);
+            ScopedLogCapture capture(childLog);
+            const bool saved = store.save();
+            std::printf("saved=%d\nfailure=%s\nlines=%d\n", saved ? 1 : 0, store.lastSaveFailure().c_str(),
+                        capture.count("could not save"));
+            return 0;
+        },
+        asNobody);
+    ::chmod(folder.c_str(), 0700);
+    if (child.couldNotDropPrivileges) GTEST_SKIP() << "cannot become an unprivileged user here: " << child.err;
+    ASSERT_EQ(child.exitCode, 0) << child.err;
+    EXPECT_THAT(child.out, HasSubstr("saved=0\n"));
+    EXPECT_THAT(child.out, HasSubstr("failure=could not save " + (folder / "store.dat").string() + ": "));
+    EXPECT_THAT(child.out, HasSubstr("lines=1\n"));
     expectA(Store(temp.path(), log));
-    EXPECT_TRUE(store.save()) << "writable again: the pending writes are saved";
+
+    // Writable again: the same store saves, and a good save clears the failure.
+    Store store(temp.path(), log);
+    saveB(store);
+    EXPECT_TRUE(store.save());
+    EXPECT_EQ(store.lastSaveFailure(), "");
     EXPECT_EQ(Store(temp.path(), log).getInt("coins"), 300);
+}
+
+TEST_F(StoreDamageTest, SomethingOtherThanAFileAtStoreDatIsDamagedAndNeverBlocksTheLoad) {
+    enum class Odd { Fifo, Folder, LinkToFifo, LinkToDevice };
+    const struct {
+        const char* name;
+        Odd odd;
+    } cases[] = {{"a FIFO", Odd::Fifo},
+                 {"a folder", Odd::Folder},
+                 {"a link to a FIFO", Odd::LinkToFifo},
+                 {"a link to a device", Odd::LinkToDevice}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path folder = temp.path() / std::to_string(&c - cases);
+        saveAThenB(folder);
+        const std::filesystem::path main = folder / "store.dat";
+        std::filesystem::remove(main);
+        switch (c.odd) {
+        case Odd::Fifo: ASSERT_EQ(::mkfifo(main.c_str(), 0644), 0); break;
+        case Odd::Folder: std::filesystem::create_directory(main); break;
+        case Odd::LinkToFifo:
+            ASSERT_EQ(::mkfifo((folder / "pipe").c_str(), 0644), 0);
+            std::filesystem::create_symlink(folder / "pipe", main);
+            break;
+        case Odd::LinkToDevice: std::filesystem::create_symlink("/dev/zero", main); break;
+        }
+        // A load that blocks on the open would hang the game at start-up: the child gets a deadline.
+        testsupport::ChildOptions deadline;
+        deadline.timeoutSeconds = 10.0;
+        const auto child = testsupport::runInChild(
+            [&] {
+                Log quiet(false);
+                Store store(folder, quiet);
+                return store.getInt("level") == 1 ? 0 : 1;
+            },
+            deadline);
+        ASSERT_FALSE(child.timedOut) << "the load blocked";
+        EXPECT_EQ(child.exitCode, 0) << "the last good copy was not loaded";
+
+        // The child already moved it aside; put it back to see the line here.
+        const auto aside = namesStartingWith(folder, "store.dat.damaged-");
+        ASSERT_THAT(aside, SizeIs(1));
+        std::filesystem::rename(folder / aside[0], main);
+        ScopedLogCapture capture(log);
+        Store store(folder, log);
+        expectA(store);
+        const auto lines = warnings(capture);
+        ASSERT_THAT(lines, SizeIs(1));
+        EXPECT_THAT(lines[0], HasSubstr("not a regular file"));
+        EXPECT_THAT(lines[0], HasSubstr("loaded the last good copy"));
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(main)));
+        ASSERT_TRUE(store.save());
+        expectA(Store(folder, log));
+    }
+}
+
+TEST_F(StoreDamageTest, DamagedLastGoodCopyIsKeptAsideBeforeASaveReplacesIt) {
+    saveAThenB(temp.path());
+    writeFile(temp.path() / "store.bak", "scribbled over");
+    Store store(temp.path(), log);
+    store.setInt("level", 3);
+    ScopedLogCapture capture(log);
+    ASSERT_TRUE(store.save());
+    const auto lines = warnings(capture);
+    ASSERT_THAT(lines, SizeIs(1));
+    const auto aside = namesStartingWith(temp.path(), "store.bak.damaged-");
+    ASSERT_THAT(aside, SizeIs(1));
+    EXPECT_EQ(readFile(temp.path() / aside[0]), "scribbled over");
+    EXPECT_THAT(lines[0], HasSubstr("store.bak is damaged"));
+    EXPECT_THAT(lines[0], HasSubstr(aside[0]));
+    // The new last good copy is B, the state the save replaced.
+    std::filesystem::remove(temp.path() / "store.dat");
+    EXPECT_EQ(Store(temp.path(), log).getInt("coins"), 300);
+}
+
+TEST_F(StoreDamageTest, TempFilesOfOtherRunningProcessesAreLeftAlone) {
+    saveAThenB(temp.path());
+    // A process that has certainly ended: a child already reaped.
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string running = std::to_string(::getppid());
+    const std::string ended = std::to_string(gone);
+    const std::vector<std::string> kept = {"store.dat.tmp-" + running, "store.bak.tmp-" + running, "store.dat.tmp-x1",
+                                           "store.dat.tmpfile"};
+    const std::vector<std::string> removed = {"store.dat.tmp-" + ended, "store.bak.tmp-" + ended, "store.dat.tmp",
+                                              "store.bak.tmp", "store.dat.tmp-" + std::to_string(::getpid())};
+    for (const auto& name : kept) writeFile(temp.path() / name, "half a save");
+    for (const auto& name : removed) writeFile(temp.path() / name, "abandoned");
+
+    Store store(temp.path(), log);
+    store.setInt("level", 9);
+    ASSERT_TRUE(store.save());
+    for (const auto& name : kept) EXPECT_EQ(readFile(temp.path() / name), "half a save") << name;
+    for (const auto& name : removed) EXPECT_FALSE(std::filesystem::exists(temp.path() / name)) << name;
+    EXPECT_EQ(Store(temp.path(), log).getInt("level"), 9);
+}
+
+TEST_F(StoreDamageTest, InspectionReportsWhatALoadWouldDoAndChangesNothing) {
+    enum class Setup { Whole, MainDamaged, BackupDamaged, MainMissing, BothDamaged, MainIsAFifo, NoFolder };
+    struct Case {
+        const char* name;
+        Setup setup;
+        const char* source; // file the entries come from, "" for none
+        std::vector<const char*> problems;
+    };
+    const std::vector<Case> cases = {
+        {"whole", Setup::Whole, "store.dat", {}},
+        {"main damaged", Setup::MainDamaged, "store.bak", {"store.dat is damaged"}},
+        {"last good copy damaged", Setup::BackupDamaged, "store.dat", {"store.bak is damaged"}},
+        {"main missing", Setup::MainMissing, "store.bak", {"store.dat is missing"}},
+        {"both damaged", Setup::BothDamaged, "", {"store.dat is damaged", "store.bak is damaged"}},
+        {"main is a FIFO", Setup::MainIsAFifo, "store.bak", {"not a regular file"}},
+        {"no folder", Setup::NoFolder, "", {}},
+    };
+    // Every name in the folder with its bytes (or its kind), to see that nothing moved.
+    auto snapshot = [](const std::filesystem::path& folder) {
+        std::vector<std::string> out;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(folder, ec))
+            out.push_back(e.path().filename().string() + "=" +
+                          (e.is_regular_file() ? readFile(e.path()) : std::string("(not a file)")));
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path folder = temp.path() / std::to_string(&c - cases.data());
+        if (c.setup != Setup::NoFolder) saveAThenB(folder);
+        switch (c.setup) {
+        case Setup::Whole:
+        case Setup::NoFolder: break;
+        case Setup::MainDamaged: writeFile(folder / "store.dat", "junk"); break;
+        case Setup::BackupDamaged: writeFile(folder / "store.bak", "junk"); break;
+        case Setup::MainMissing: std::filesystem::remove(folder / "store.dat"); break;
+        case Setup::BothDamaged:
+            writeFile(folder / "store.dat", "junk");
+            writeFile(folder / "store.bak", "junk");
+            break;
+        case Setup::MainIsAFifo:
+            std::filesystem::remove(folder / "store.dat");
+            ASSERT_EQ(::mkfifo((folder / "store.dat").c_str(), 0644), 0);
+            break;
+        }
+        const auto before = snapshot(folder);
+        const platform::StoreInspection found = Store::inspect(folder);
+        EXPECT_EQ(snapshot(folder), before);
+        EXPECT_EQ(std::filesystem::exists(folder), c.setup != Setup::NoFolder) << "no folder is created";
+        EXPECT_EQ(found.folderExists, c.setup != Setup::NoFolder);
+
+        ASSERT_THAT(found.problems, SizeIs(c.problems.size()));
+        for (std::size_t i = 0; i < c.problems.size(); ++i) EXPECT_THAT(found.problems[i], HasSubstr(c.problems[i]));
+        EXPECT_EQ(found.source, std::string(c.source).empty() ? std::filesystem::path() : folder / c.source);
+        if (c.setup == Setup::NoFolder) continue;
+        // The entries are what a game would load; the load (which may move things) comes last.
+        const Store loaded(folder, log);
+        EXPECT_EQ(found.entries, loaded.entries());
+    }
 }
 
 } // namespace

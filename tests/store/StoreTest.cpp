@@ -1,6 +1,8 @@
 // Store behaviour with a healthy file: persistence, absent values, types, keys, floats, format.
 
 #include "platform/store/Store.h"
+#include "platform/store/Crc32.h"
+#include "platform/store/StoreFormat.h"
 #include "store/StoreTestSupport.h"
 
 #include <gmock/gmock.h>
@@ -8,6 +10,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <map>
@@ -271,6 +274,30 @@ protected:
     std::vector<std::pair<const char*, std::optional<std::string>>> saved;
 };
 
+TEST(StoreFormatTest, AFileRefusedPartWayLeavesNoEntriesBehind) {
+    // Whole files (length and checksum right) whose lines go wrong after a good one.
+    auto whole = [](const std::string& body) {
+        char crc[9];
+        std::snprintf(crc, sizeof crc, "%08x", platform::crc32(body));
+        return "wrinklefree-store 1 bytes=" + std::to_string(body.size()) + " crc32=" + crc + "\n" + body;
+    };
+    const char* bodies[] = {
+        "int a=1\nint b=2\nint a=3\n",   // out of order
+        "int a=1\nint a=1\n",            // repeated
+        "int a=1\nint b=01\n",           // not the canonical text
+        "int a=1\nfloat b=0x3f800000\n", // no decimal for humans
+        "int a=1\nbool b=1\n",           // unknown type
+    };
+    for (const char* body : bodies) {
+        SCOPED_TRACE(body);
+        platform::storeFormat::Entries entries{{"stale", {}}};
+        std::string why;
+        EXPECT_FALSE(platform::storeFormat::parse(whole(body), entries, why));
+        EXPECT_NE(why, "");
+        EXPECT_TRUE(entries.empty()) << entries.size() << " entries left";
+    }
+}
+
 TEST_F(DefaultFolderTest, FollowsXdgThenHomeThenCurrentFolder) {
     using Opt = std::optional<std::string>;
     const std::filesystem::path cwd = std::filesystem::current_path();
@@ -292,7 +319,13 @@ TEST_F(DefaultFolderTest, FollowsXdgThenHomeThenCurrentFolder) {
         SCOPED_TRACE("XDG_DATA_HOME=" + c.xdg.value_or("(unset)") + " HOME=" + c.home.value_or("(unset)"));
         setEnv("XDG_DATA_HOME", c.xdg);
         setEnv("HOME", c.home);
-        EXPECT_EQ(Store::defaultFolder("WrinkleFree"), c.expected);
+        std::string whyHere;
+        EXPECT_EQ(Store::defaultFolder("WrinkleFree", &whyHere), c.expected);
+        // Only the last resort is worth a line: the player would not think of looking there.
+        if (c.expected == cwd / "WrinkleFree")
+            EXPECT_NE(whyHere.find(c.expected.string()), std::string::npos) << whyHere;
+        else
+            EXPECT_EQ(whyHere, "");
     }
 }
 

@@ -12,6 +12,7 @@
 #include "backends/desktop/SdlKeys.h"
 #include "backends/desktop/UiRenderer.h"
 #include "platform/render/RenderQuery.h"
+#include "platform/services/QuitSignals.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiDrawList.h"
 
@@ -44,6 +45,9 @@ std::unique_ptr<DesktopRuntime> DesktopRuntime::open(const EngineSettings& engin
         if (noDisplay) *noDisplay = true;
         return nullptr;
     }
+    // The engine's own handlers cover SIGHUP too, which SDL's would not; SDL keeps out of it.
+    quitSignals::install();
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         error = std::string("no display could be opened (") + SDL_GetError() + ")";
         if (noDisplay) *noDisplay = true;
@@ -270,6 +274,11 @@ void DesktopRuntime::handle(const SDL_Event& e) {
 bool DesktopRuntime::processEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) handle(e);
+    // SIGTERM, SIGINT or SIGHUP: leave as a closed window leaves, save points first.
+    if (quitSignals::requested() != 0 && !quit) {
+        pauseForExit();
+        quit = true;
+    }
     // An advert coming up takes over the screen: whatever was held is let go.
     const bool showing = presenter->isShowing();
     if (showing && !overlayWasShowing) eng->input().releaseAll();

@@ -13,7 +13,8 @@
 //   the first finger drive the primary pointer.
 // - Focus lost or minimised reports the application paused (and lets go of every press),
 //   focus back reports it resumed; a quit request (closing the window) and the runtime's
-//   end report a pause first, so the game's save points run. F11 toggles full screen.
+//   end report a pause first, so the game's save points run; SIGTERM, SIGINT and SIGHUP count
+//   as a quit request (platform/services/QuitSignals.h). F11 toggles full screen.
 // - While an advert shows, presses go to the overlay and not to the game.
 // - Main thread only; one runtime at a time per process (SDL's video state is global).
 

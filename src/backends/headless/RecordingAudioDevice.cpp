@@ -17,6 +17,22 @@ AudioLogEntry RecordingAudioDevice::stamped(AudioLogEntry::Kind kind, std::uint6
     return e;
 }
 
+void RecordingAudioDevice::record(AudioLogEntry entry) {
+    while (log.size() >= limit) {
+        log.pop_front();
+        ++droppedCount;
+    }
+    log.push_back(std::move(entry));
+}
+
+void RecordingAudioDevice::setCapacity(std::size_t entries) {
+    limit = entries == 0 ? 1 : entries;
+    while (log.size() > limit) {
+        log.pop_front();
+        ++droppedCount;
+    }
+}
+
 void RecordingAudioDevice::start(const AudioVoiceStart& voice) {
     AudioLogEntry e = stamped(AudioLogEntry::Kind::Play, voice.voiceId);
     e.objectName = std::string(voice.objectName);
@@ -26,7 +42,7 @@ void RecordingAudioDevice::start(const AudioVoiceStart& voice) {
     e.loop = voice.loop;
     e.heard = !muted;
     sounding[voice.voiceId] = e;
-    log.push_back(std::move(e));
+    record(std::move(e));
 }
 
 void RecordingAudioDevice::stop(std::uint64_t voiceId, AudioStopReason reason) {
@@ -34,7 +50,7 @@ void RecordingAudioDevice::stop(std::uint64_t voiceId, AudioStopReason reason) {
     e.reason = reason;
     e.heard = false;
     sounding.erase(voiceId);
-    log.push_back(std::move(e));
+    record(std::move(e));
 }
 
 void RecordingAudioDevice::changeParameters(std::uint64_t voiceId, float pitch, float volume, bool loop) {
@@ -48,7 +64,7 @@ void RecordingAudioDevice::changeParameters(std::uint64_t voiceId, float pitch, 
         it->second.volume = volume;
         it->second.loop = loop;
     }
-    log.push_back(std::move(e));
+    record(std::move(e));
 }
 
 std::vector<AudioLogEntry> RecordingAudioDevice::select(AudioLogEntry::Kind kind, std::string_view clipName) const {

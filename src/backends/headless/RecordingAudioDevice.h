@@ -5,9 +5,13 @@
 //
 // Contract: one entry per start, stop and parameter change, in call order, stamped with the
 // frame and game time of the moment. A start is `heard` when the global audio pause was
-// clear at that moment. Entries are kept until `clear()`. Main thread only.
+// clear at that moment. Entries are kept until `clear()`, up to `capacity()` of them: past
+// that the oldest go first and are counted in `dropped()`, so a long run (the autoplay plays
+// for hours) keeps its memory flat while a test, which hears far fewer, sees everything.
+// Main thread only.
 
 #include <cstdint>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -47,7 +51,15 @@ public:
     void setPaused(bool paused) override { muted = paused; }
     void update(float) override { ++updates; }
 
-    const std::vector<AudioLogEntry>& entries() const { return log; }
+    /// Entries kept by default: hours of sound for a test, a few minutes of the autoplay's.
+    static constexpr std::size_t defaultCapacity = 16384;
+
+    const std::deque<AudioLogEntry>& entries() const { return log; }
+    /// Keeps at most `entries` entries from now on (at least 1), dropping the oldest.
+    void setCapacity(std::size_t entries);
+    std::size_t capacity() const { return limit; }
+    /// Entries let go because the log was full, since construction.
+    std::uint64_t dropped() const { return droppedCount; }
     /// The play entries, optionally only those of one clip.
     std::vector<AudioLogEntry> plays(std::string_view clipName = {}) const;
     std::vector<AudioLogEntry> stops(std::string_view clipName = {}) const;
@@ -62,9 +74,12 @@ public:
 private:
     std::vector<AudioLogEntry> select(AudioLogEntry::Kind kind, std::string_view clipName) const;
     AudioLogEntry stamped(AudioLogEntry::Kind kind, std::uint64_t voiceId) const;
+    void record(AudioLogEntry entry);
 
     const Time& time;
-    std::vector<AudioLogEntry> log;
+    std::deque<AudioLogEntry> log;
+    std::size_t limit = defaultCapacity;
+    std::uint64_t droppedCount = 0;
     std::unordered_map<std::uint64_t, AudioLogEntry> sounding; // voice -> its play entry
     std::uint64_t updates = 0;
     bool muted = false;

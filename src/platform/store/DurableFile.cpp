@@ -36,13 +36,24 @@ private:
 
 ReadStatus readWhole(const std::filesystem::path& file, std::string& out, std::string& why) {
     out.clear();
-    Fd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC));
+    // The type is checked before the open: opening a FIFO for reading blocks until a writer comes,
+    // and opening a device can have effects of its own. O_NONBLOCK covers a swap in between.
+    struct stat st {};
+    if (::stat(file.c_str(), &st) != 0) {
+        if (errno == ENOENT) return ReadStatus::Missing;
+        why = reason("cannot stat", file, errno);
+        return ReadStatus::Failed;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = file.string() + " is not a regular file";
+        return ReadStatus::Failed;
+    }
+    Fd fd(::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0) {
         if (errno == ENOENT) return ReadStatus::Missing;
         why = reason("cannot open", file, errno);
         return ReadStatus::Failed;
     }
-    struct stat st {};
     if (::fstat(fd.get(), &st) != 0) {
         why = reason("cannot stat", file, errno);
         return ReadStatus::Failed;
@@ -75,7 +86,10 @@ ReadStatus readWhole(const std::filesystem::path& file, std::string& out, std::s
 }
 
 bool writeSynced(const std::filesystem::path& file, std::string_view data, std::string& why) {
-    Fd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    // Always a new file: whatever sits at the name (a leftover, a FIFO, a link) is removed first
+    // rather than written through.
+    ::unlink(file.c_str());
+    Fd fd(::open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
     if (fd.get() < 0) {
         why = reason("cannot create", file, errno);
         return false;

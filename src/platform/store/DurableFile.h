@@ -17,10 +17,11 @@ enum class ReadStatus { Ok, Missing, Failed };
 /// exhaust memory at start-up.
 inline constexpr std::size_t maxReadBytes = 64u * 1024u * 1024u;
 
-/// Reads the whole regular file. Missing when it does not exist; Failed (with `why`) otherwise.
+/// Reads the whole regular file. Missing when it does not exist; Failed (with `why`) otherwise,
+/// at once for anything that is not a regular file (a FIFO, a device, a folder): never blocks.
 ReadStatus readWhole(const std::filesystem::path& file, std::string& out, std::string& why);
 
-/// Creates or truncates `file`, writes `data`, fsyncs and closes it. On failure the partial file
+/// Replaces whatever is at `file` by a new file, writes `data`, fsyncs and closes it. On failure the partial file
 /// is removed and `why` says what went wrong.
 bool writeSynced(const std::filesystem::path& file, std::string_view data, std::string& why);
 

@@ -5,9 +5,13 @@
 #include <bit>
 #include <cassert>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace platform {
@@ -19,15 +23,34 @@ using storeFormat::ValueType;
 
 constexpr const char* mainName = "store.dat";
 constexpr const char* backupName = "store.bak";
-// Both temp names are only ever renamed into place when complete, so a leftover one is an
-// abandoned save and safe to delete.
-constexpr const char* tempName = "store.dat.tmp";
-constexpr const char* backupTempName = "store.bak.tmp";
+// Temp names carry the process id, so two processes on one folder never write, rename or delete
+// each other's half-written file. A temp file is only renamed into place when complete, so one
+// left by a process that no longer runs is an abandoned save and safe to delete.
+constexpr std::string_view tempPrefix = "store.dat.tmp";
+constexpr std::string_view backupTempPrefix = "store.bak.tmp";
+
+std::string ownTempName(std::string_view prefix) { return std::string(prefix) + "-" + std::to_string(::getpid()); }
+
+// True for "<prefix>-<pid>" when that pid is this process or no process at all, and for the bare
+// prefix that older builds used.
+bool isAbandonedTemp(std::string_view name, std::string_view prefix) {
+    if (!name.starts_with(prefix)) return false;
+    name.remove_prefix(prefix.size());
+    if (name.empty()) return true;
+    if (name.front() != '-') return false;
+    name.remove_prefix(1);
+    long pid = 0;
+    const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), pid);
+    if (ec != std::errc() || end != name.data() + name.size() || pid <= 0) return false;
+    if (pid == ::getpid()) return true;
+    return ::kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
 
 enum class LoadResult { Ok, Missing, Unusable };
 
 // Reads and checks one store file. On Unusable, `problem` completes "<file> ...".
 LoadResult loadFile(const std::filesystem::path& path, Entries& out, std::string& problem) {
+    out.clear();
     std::string text;
     std::string why;
     switch (durableFile::readWhole(path, text, why)) {
@@ -36,6 +59,7 @@ LoadResult loadFile(const std::filesystem::path& path, Entries& out, std::string
     case durableFile::ReadStatus::Ok: break;
     }
     if (!storeFormat::parse(text, out, why)) {
+        out.clear();
         problem = "is damaged (" + why + ")";
         return LoadResult::Unusable;
     }
@@ -63,10 +87,11 @@ std::string moveAside(const std::filesystem::path& path, std::string& why) {
         }
         target = base + "-" + std::to_string(n);
     }
-    std::error_code ec;
-    std::filesystem::rename(path, target, ec);
-    if (ec) {
-        why = "could not rename it: " + ec.message();
+    // Never over an existing name, even one that appeared since the check above.
+    int rc = ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+    if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) rc = ::rename(path.c_str(), target.c_str());
+    if (rc != 0) {
+        why = std::string("could not rename it: ") + std::strerror(errno);
         return {};
     }
     return target;
@@ -82,6 +107,14 @@ std::string moveAsideAndDescribe(const std::filesystem::path& path) {
 void removeLeftover(const std::filesystem::path& path) {
     std::error_code ec;
     std::filesystem::remove(path, ec);
+}
+
+void removeAbandonedTemps(const std::filesystem::path& folder) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (isAbandonedTemp(name, tempPrefix) || isAbandonedTemp(name, backupTempPrefix)) removeLeftover(it->path());
+    }
 }
 } // namespace
 
@@ -100,8 +133,7 @@ void Store::load() {
         dirty = true;
         return;
     }
-    removeLeftover(dir / tempName);
-    removeLeftover(dir / backupTempName);
+    removeAbandonedTemps(dir);
 
     const std::string mainPath = file().string();
     const std::string backupPath = backupFile().string();
@@ -180,7 +212,14 @@ void Store::setFloat(std::string_view key, float value) {
 }
 
 bool Store::keepAsBackup(const std::string& mainText, std::string& why) {
-    const std::filesystem::path backupTemp = dir / backupTempName;
+    // A damaged last good copy is evidence, like a damaged store.dat: kept aside, never replaced
+    // without a word.
+    Entries old;
+    std::string problem;
+    if (loadFile(backupFile(), old, problem) == LoadResult::Unusable)
+        logger.warning("Store: the last good copy " + backupFile().string() + " " + problem + "; " +
+                       moveAsideAndDescribe(backupFile()) + " before saving");
+    const std::filesystem::path backupTemp = dir / ownTempName(backupTempPrefix);
     removeLeftover(backupTemp);
     // A hard link costs no copy and no extra fsync; file systems without links get a real copy.
     if (::link(file().c_str(), backupTemp.c_str()) != 0 && !durableFile::writeSynced(backupTemp, mainText, why))
@@ -196,16 +235,26 @@ bool Store::keepAsBackup(const std::string& mainText, std::string& why) {
 }
 
 bool Store::save() {
-    const std::filesystem::path mainPath = file();
-    if (!dirty && pathExists(mainPath)) return true;
+    saveFailure.clear();
+    if (!dirty && pathExists(file())) return true;
+    if (writeFile()) return true;
+    if (saveFailure.empty()) saveFailure = "could not save " + file().string();
+    return false;
+}
 
-    const std::string failure = "Store: could not save " + mainPath.string() + ": ";
-    const std::filesystem::path temp = dir / tempName;
+bool Store::failSave(std::string why) {
+    logger.error("Store: " + why);
+    saveFailure = std::move(why);
+    return false;
+}
+
+bool Store::writeFile() {
+    const std::filesystem::path mainPath = file();
+
+    const std::string failure = "could not save " + mainPath.string() + ": ";
+    const std::filesystem::path temp = dir / ownTempName(tempPrefix);
     std::string why;
-    if (!durableFile::writeSynced(temp, storeFormat::serialize(values), why)) {
-        logger.error(failure + why);
-        return false;
-    }
+    if (!durableFile::writeSynced(temp, storeFormat::serialize(values), why)) return failSave(failure + why);
 
     // The file about to be replaced becomes the last good copy, but only if it really is good:
     // otherwise the older store.bak is worth more, and the bad file is kept aside, not overwritten.
@@ -224,10 +273,9 @@ bool Store::save() {
             std::string moveWhy;
             const std::string target = moveAside(mainPath, moveWhy);
             if (target.empty()) {
-                logger.error(failure + "the file on disk " + problem + " and could not be moved aside (" + moveWhy +
-                             "), so it was left alone");
                 removeLeftover(temp);
-                return false;
+                return failSave(failure + "the file on disk " + problem + " and could not be moved aside (" + moveWhy +
+                                "), so it was left alone");
             }
             logger.warning("Store: " + mainPath.string() + " " + problem + " since it was loaded; moved it to " +
                            target + " before saving");
@@ -237,26 +285,65 @@ bool Store::save() {
     std::error_code ec;
     std::filesystem::rename(temp, mainPath, ec);
     if (ec) {
-        logger.error(failure + "cannot rename " + temp.string() + ": " + ec.message());
         removeLeftover(temp);
-        return false;
+        return failSave(failure + "cannot rename " + temp.string() + ": " + ec.message());
     }
-    if (!durableFile::syncFolder(dir, why)) {
-        logger.error(failure + why);
-        return false;
-    }
+    if (!durableFile::syncFolder(dir, why)) return failSave(failure + why);
     dirty = false;
     return true;
 }
 
-std::vector<std::pair<std::string, std::string>> Store::entries() const {
+namespace {
+std::vector<std::pair<std::string, std::string>> rendered(const Entries& values) {
     std::vector<std::pair<std::string, std::string>> out;
     out.reserve(values.size());
     for (const auto& [key, value] : values) out.emplace_back(key, storeFormat::renderValue(value));
     return out;
 }
+} // namespace
 
-std::filesystem::path Store::defaultFolder(std::string_view gameFolderName) {
+std::vector<std::pair<std::string, std::string>> Store::entries() const { return rendered(values); }
+
+StoreInspection Store::inspect(const std::filesystem::path& folder) {
+    StoreInspection report;
+    std::error_code ec;
+    const auto status = std::filesystem::status(folder, ec);
+    if (status.type() == std::filesystem::file_type::not_found) return report;
+    if (ec) {
+        report.problems.push_back("cannot look at " + folder.string() + ": " + ec.message());
+        return report;
+    }
+    if (status.type() != std::filesystem::file_type::directory) {
+        report.problems.push_back(folder.string() + " is not a folder");
+        return report;
+    }
+    report.folderExists = true;
+    const std::filesystem::path mainPath = folder / mainName;
+    const std::filesystem::path backupPath = folder / backupName;
+    Entries main, backup;
+    std::string mainProblem, backupProblem;
+    const LoadResult mainResult = loadFile(mainPath, main, mainProblem);
+    const LoadResult backupResult = loadFile(backupPath, backup, backupProblem);
+    if (mainResult == LoadResult::Ok) {
+        report.entries = rendered(main);
+        report.source = mainPath;
+    } else if (mainResult == LoadResult::Unusable) {
+        report.problems.push_back(mainPath.string() + " " + mainProblem);
+    } else if (backupResult != LoadResult::Missing) {
+        report.problems.push_back(mainPath.string() + " is missing");
+    }
+    if (backupResult == LoadResult::Unusable) {
+        report.problems.push_back("the last good copy " + backupPath.string() + " " + backupProblem);
+    } else if (backupResult == LoadResult::Ok && mainResult != LoadResult::Ok) {
+        report.entries = rendered(backup);
+        report.source = backupPath;
+    } else if (backupResult == LoadResult::Missing && mainResult == LoadResult::Unusable) {
+        report.problems.push_back("there is no last good copy " + backupPath.string());
+    }
+    return report;
+}
+
+std::filesystem::path Store::defaultFolder(std::string_view gameFolderName, std::string* whyHere) {
     assert(!gameFolderName.empty() && gameFolderName != "." && gameFolderName != ".." &&
            gameFolderName.find('/') == std::string_view::npos && "gameFolderName must be one plain path component");
     const std::filesystem::path leaf{std::string(gameFolderName)};
@@ -270,7 +357,12 @@ std::filesystem::path Store::defaultFolder(std::string_view gameFolderName) {
     }
     std::error_code ec;
     const std::filesystem::path cwd = std::filesystem::current_path(ec);
-    return ec ? leaf : cwd / leaf;
+    const std::filesystem::path here = ec ? leaf : cwd / leaf;
+    if (whyHere)
+        *whyHere = "neither XDG_DATA_HOME nor HOME names an absolute folder, so the save goes in the current "
+                   "folder: " +
+                   here.string();
+    return here;
 }
 
 } // namespace platform

@@ -151,8 +151,8 @@ std::string serialize(const Entries& entries) {
     return header(body.size(), crc32(body)) + body;
 }
 
-bool parse(std::string_view text, Entries& out, std::string& whyNot) {
-    out.clear();
+namespace {
+bool parseInto(std::string_view text, Entries& out, std::string& whyNot) {
     if (text.empty()) {
         whyNot = "file is empty";
         return false;
@@ -225,6 +225,15 @@ bool parse(std::string_view text, Entries& out, std::string& whyNot) {
         pos = nl + 1;
     }
     return true;
+}
+} // namespace
+
+bool parse(std::string_view text, Entries& out, std::string& whyNot) {
+    out.clear();
+    if (parseInto(text, out, whyNot)) return true;
+    // Never half a file: the lines before the bad one are not a state that was ever saved.
+    out.clear();
+    return false;
 }
 
 } // namespace platform::storeFormat

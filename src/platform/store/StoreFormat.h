@@ -48,8 +48,9 @@ std::string renderValue(const Value& value);
 /// The complete file text for `entries` (whose keys must all be valid).
 std::string serialize(const Entries& entries);
 
-/// Reads a whole file's text into `out`. False, with a short reason in `whyNot`, when the text is
-/// not exactly what serialize() would have written (damage, truncation, other version).
+/// Reads a whole file's text into `out`. False, with a short reason in `whyNot` and `out` left
+/// empty, when the text is not exactly what serialize() would have written (damage, truncation,
+/// other version).
 bool parse(std::string_view text, Entries& out, std::string& whyNot);
 
 } // namespace platform::storeFormat
