@@ -32,6 +32,7 @@ std::string launchUsage() {
            "  --fullscreen        start in full screen (F11 toggles it)\n"
            "  --screenshot FILE   draw --frames frames offscreen, write the last one as a PNG, exit\n"
            "                      (combines with --autoplay; needs no display)\n"
+           "  --frame-times FILE  write each window frame's interval (ms) and part of the game to FILE\n"
            "  --data-dir DIR      keep the save data in DIR instead of the XDG data folder\n"
            "  --verbose           show every log line on the terminal, not only warnings and errors\n"
            "                      (the window's log file, wrinklefree.log in the data folder, has them all)\n"
@@ -104,6 +105,14 @@ ParseResult parseLaunchOptions(const std::vector<std::string>& args) {
                 return result;
             }
             o.screenshot = *v;
+        } else if (a == "--frame-times") {
+            const std::string* v = value("a file name");
+            if (!v) return result;
+            if (v->empty()) {
+                result.error = "--frame-times needs a file name, not an empty one";
+                return result;
+            }
+            o.frameTimes = *v;
         } else if (a == "--data-dir") {
             const std::string* v = value("a folder");
             if (!v) return result;

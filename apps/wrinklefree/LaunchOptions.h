@@ -22,6 +22,7 @@ struct LaunchOptions {
     int windowHeight = 960;
     bool fullscreen = false;
     std::string screenshot; // non-empty: draw `frames` frames, write the last as this PNG, exit
+    std::string frameTimes; // non-empty: the window's frame intervals go to this file
 };
 
 struct ParseResult {

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "DesktopLaunch.h"
+#include "FrameTimes.h"
 #include "HeadlessAutoplay.h"
 #include "HeadlessFallback.h"
 #include "LaunchLog.h"
@@ -90,6 +91,8 @@ std::optional<int> runWindowed(const LaunchOptions& o, const std::filesystem::pa
     settings.logSinks.push_back(&launchLog);
 
     std::unique_ptr<AutoplayDriver> driver;
+    std::optional<FrameTimes> frameTimes;
+    if (!o.frameTimes.empty()) frameTimes.emplace(o.frameTimes);
     GameHooks hooks;
     hooks.setup = [&](platform::Engine& engine) {
         // The window is there: only now does the log file go into the data folder.
@@ -100,11 +103,12 @@ std::optional<int> runWindowed(const LaunchOptions& o, const std::filesystem::pa
         driver = std::make_unique<AutoplayDriver>(engine, AutoplayPointer::engineInput(engine), o.levels);
         driver->onLevelCompleted = [](const AutoplayLevel& l) { printAutoplayLevel(std::cout, l); };
     };
+    hooks.beforeFrame = [&](platform::Engine& engine) {
+        if (frameTimes) frameTimes->beforeFrame(engine);
+        if (driver && !driver->finished()) driver->beforeFrame();
+    };
     // As headless: once its levels are played (or it gives up) the run ends with its closing line.
     if (o.autoplay) {
-        hooks.beforeFrame = [&](platform::Engine&) {
-            if (driver && !driver->finished()) driver->beforeFrame();
-        };
         hooks.exitStatus = [&](platform::Engine&) -> std::optional<int> {
             if (!driver || !driver->finished()) return std::nullopt;
             return reportAutoplayEnd(*driver, std::cout, std::cerr);

@@ -8,7 +8,10 @@
 #include "HeadlessFallback.h"
 #include "LaunchLog.h"
 #include "LaunchOptions.h"
+#include "boot/StoredKeys.h"
 #include "platform/engine/Engine.h"
+#include "platform/store/Store.h"
+#include "support/ChildProcess.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -64,6 +67,35 @@ TEST(HeadlessFallback, TheScratchFolderIsFreshPrivateAndGoneAfterwards) {
     EXPECT_FALSE(std::filesystem::exists(second));
 }
 
+// The program itself, started with no display as on a fresh server or over plain ssh.
+TEST(HeadlessFallback, TheProgramWithNoDisplayPlaysALevelAndLeavesThePlayersSaveAlone) {
+    const auto home = testsupport::freshFolder("no-display-home");
+    const auto temp = testsupport::freshFolder("no-display-tmp");
+    const auto named = testsupport::freshFolder("no-display-named");
+    testsupport::ChildOptions o;
+    o.timeoutSeconds = 180.0;
+    o.unsetEnv = {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"};
+    o.setEnv = {{"HOME", home.string()}, {"XDG_DATA_HOME", (home / "data").string()}, {"TMPDIR", temp.string()}};
+    struct Case {
+        std::vector<std::string> args;
+        std::filesystem::path savedIn; // empty: nowhere the player keeps anything
+    } cases[] = {{{"--seed", "2"}, {}}, {{"--seed", "2", "--data-dir", named.string()}, named}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.savedIn.string());
+        const auto r = testsupport::runProgram(WF_GAME_PROGRAM, c.args, o);
+        ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
+        EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+        EXPECT_NE(r.out.find("completed 1 levels"), std::string::npos) << r.out;
+        platform::Log log(false);
+        const auto player = home / "data" / "wrinklefree";
+        EXPECT_FALSE(std::filesystem::exists(player / "store.dat")) << "the player's save was written";
+        if (!c.savedIn.empty()) {
+            EXPECT_EQ(platform::Store(c.savedIn, log).getInt(game::keys::currentLevel, 0), 2) << "kept where asked";
+        }
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(temp)) << "the scratch folder is left behind";
+}
+
 TEST(LaunchLog, TheFileHoldsEveryLineTheTerminalOnlyProblemsUnlessVerbose) {
     for (const bool verbose : {false, true}) {
         const auto folder = testsupport::freshFolder("launchlog");
@@ -117,6 +149,9 @@ TEST(LaunchOptions, VerboseAndTheAutoplayInBothFrontEnds) {
         EXPECT_TRUE(r.options.autoplay);
         EXPECT_FALSE(r.options.headless) << "the autoplay plays in the window too";
     }
+    EXPECT_EQ(launcher::parseLaunchOptions({"--frame-times", "f.txt"}).options.frameTimes, "f.txt");
+    EXPECT_NE(launcher::parseLaunchOptions({"--frame-times", ""}).error.find("empty"), std::string::npos);
+    EXPECT_NE(launcher::parseLaunchOptions({"--frame-times"}).error.find("--frame-times needs"), std::string::npos);
     const std::string usage = launcher::launchUsage();
     EXPECT_NE(usage.find("in the window or with"), std::string::npos) << usage;
     EXPECT_NE(usage.find("--verbose"), std::string::npos) << usage;
