@@ -181,7 +181,7 @@ void impacts() {
                         ++touched;
                     }
 
-            std::vector<double> mine, brute, kd, floor;
+            std::vector<double> mine, search, brute, kd, floor;
             std::vector<glm::vec3> bruteMesh, kdMesh, mineMesh(base.size());
             std::vector<std::pair<std::uint32_t, float>> hits;
             nanoflann::SearchParams params(32, 0.f, false);
@@ -194,9 +194,11 @@ void impacts() {
                     game::DeformImpact im = impact;
                     im.point = points[i];
                     const glm::vec3 p = points[i];
+                    game::DeformRequest request;
+                    const auto t0 = Clock::now();
                     mine.push_back(secondsOf([&] {
-                        game::DeformRequest request;
                         request.inRangeChunkIndexes = ws.chunksNear({p, glm::vec3(2.1f * r)});
+                        search.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
                         request._deformPoint = p;
                         request._relativeVelocity = v;
                         request.deformationClampValue = 1e30f;
@@ -222,14 +224,15 @@ void impacts() {
             const bool same = mineMesh == bruteMesh && kdMesh == bruteMesh;
             const double m = medianOf(mine), b = medianOf(brute), k = medianOf(kd), f = medianOf(floor);
             const double perImpact = static_cast<double>(touched) / static_cast<double>(points.size());
-            std::printf("%7zu vertices, %4.1f%% touched (%.0f per impact): chunks %8.2f us | brute %8.2f us (%5.1fx) "
-                        "| kd-tree %8.2f us (%5.1fx) | floor %7.2f us (%.2fx of floor)  %s\n",
-                        base.size(), 100.0 * perImpact / static_cast<double>(base.size()), perImpact, m * 1e6, b * 1e6,
-                        b / m, k * 1e6, k / m, f * 1e6, m / f, same ? "identical" : "DIFFERENT");
+            std::printf("%7zu vertices, %4.1f%% touched (%.0f per impact): chunks %8.2f us (search %.2f) | brute "
+                        "%8.2f us (%5.1fx) | kd-tree %8.2f us (%5.1fx) | floor %7.2f us (%.2fx of floor)  %s\n",
+                        base.size(), 100.0 * perImpact / static_cast<double>(base.size()), perImpact, m * 1e6,
+                        medianOf(search) * 1e6, b * 1e6, b / m, k * 1e6, k / m, f * 1e6, m / f,
+                        same ? "identical" : "DIFFERENT");
             if (count == 1000000 && share == 0.01) {
                 goals.push_back({"impact 1M 1% vs brute force", fmt("%.1fx", b / m), ">= 20x", same && b / m >= 20.0});
                 goals.push_back({"impact 1M 1% vs kd-tree", fmt("%.1fx", k / m), ">= 20x", same && k / m >= 20.0});
-                goals.push_back({"impact 1M 1% vs floor", fmt("%.2fx", m / f), "<= 5x", m / f <= 5.0});
+                goals.push_back({"impact 1M 1% vs floor", fmt("%.2fx", m / f), "<= 3x", m / f <= 3.0});
             }
         }
     }
@@ -285,10 +288,17 @@ void threading() {
 
 } // namespace
 
-int main() {
-    chunkBuild();
-    impacts();
-    threading();
+// With arguments, only the named parts run: build, impact, threads.
+int main(int argc, char** argv) {
+    const auto wanted = [&](const char* part) {
+        if (argc < 2) return true;
+        for (int i = 1; i < argc; ++i)
+            if (std::string(argv[i]) == part) return true;
+        return false;
+    };
+    if (wanted("build")) chunkBuild();
+    if (wanted("impact")) impacts();
+    if (wanted("threads")) threading();
     for (const Goal& g : goals) benchgoal::report(g.name, g.measured, g.target, g.met);
     return 0;
 }

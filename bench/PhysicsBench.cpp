@@ -7,11 +7,14 @@
 //      four kinematic obstacles moved every step through a dozen dynamic parts, a static
 //      board with rails: 6 s of fixed steps, per step.
 // The engine side runs whole engine frames of one fixed step (0.02 s), so everything the game
-// pays per step is counted.
+// pays per step is counted. The two sides run by turns, each round timing one whole run of
+// each, and the goals take the median of the rounds' ratios.
 //
 //   cmake --preset bench && cmake --build --preset bench -j4 && build/bench/bin/bench_physics
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -96,40 +99,34 @@ struct BareFragments {
     }
 };
 
-void engineFragments(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto scene = std::make_unique<FragmentScene>();
-        state.ResumeTiming();
-        for (int i = 0; i < fragmentSteps; ++i) scene->engine.frame(fixedStep);
-        state.PauseTiming();
-        int resting = 0;
-        for (const MeshFragment& f : scene->burst->fragments())
-            resting += f.position.y > -0.05f && f.position.y < 0.2f ? 1 : 0;
-        state.counters["resting"] = resting;
-        scene.reset();
-        state.ResumeTiming();
-    }
-    state.counters["steps"] = fragmentSteps;
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point t0) { return std::chrono::duration<double>(Clock::now() - t0).count(); }
+
+/// One settle of the burst in the engine: seconds spent in the frames.
+double engineFragmentsOnce() {
+    FragmentScene scene;
+    const auto t0 = Clock::now();
+    for (int i = 0; i < fragmentSteps; ++i) scene.engine.frame(fixedStep);
+    const double seconds = secondsSince(t0);
+    int resting = 0;
+    for (const MeshFragment& f : scene.burst->fragments()) resting += f.position.y > -0.05f && f.position.y < 0.2f;
+    if (resting != 500) std::printf("engine: only %d of 500 fragments resting on the floor\n", resting);
+    return seconds;
 }
 
-void bareFragments(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto source = std::make_unique<FragmentScene>();
-        auto bare = std::make_unique<BareFragments>(*source);
-        state.ResumeTiming();
-        for (int i = 0; i < fragmentSteps; ++i) bare->world.step(fixedStep);
-        state.PauseTiming();
-        int resting = 0;
-        for (const barebullet::Pose& p : bare->world.bodyPoses())
-            resting += p.position.y() > -0.05f && p.position.y() < 0.2f ? 1 : 0;
-        state.counters["resting"] = resting;
-        bare.reset();
-        source.reset();
-        state.ResumeTiming();
-    }
-    state.counters["steps"] = fragmentSteps;
+/// The same settle in the bare world.
+double bareFragmentsOnce() {
+    FragmentScene source;
+    BareFragments bare(source);
+    const auto t0 = Clock::now();
+    for (int i = 0; i < fragmentSteps; ++i) bare.world.step(fixedStep);
+    const double seconds = secondsSince(t0);
+    int resting = 0;
+    for (const barebullet::Pose& p : bare.world.bodyPoses())
+        resting += p.position.y() > -0.05f && p.position.y() < 0.2f;
+    if (resting != 500) std::printf("bare: only %d of 500 fragments resting on the floor\n", resting);
+    return seconds;
 }
 
 // --- (b) the board -------------------------------------------------------------------------
@@ -275,73 +272,95 @@ struct BareBoard {
     }
 };
 
-void engineBoard(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto scene = std::make_unique<BoardScene>();
-        scene->engine.frame(0.f); // starts, outside the timing
-        state.ResumeTiming();
-        for (int i = 1; i <= boardSteps; ++i) scene->step(i);
-        state.PauseTiming();
-        state.counters["entries"] = scene->counter->entries;
-        scene.reset();
-        state.ResumeTiming();
-    }
-    state.counters["steps"] = boardSteps;
+double engineBoardOnce() {
+    BoardScene scene;
+    scene.engine.frame(0.f); // starts, outside the timing
+    const auto t0 = Clock::now();
+    for (int i = 1; i <= boardSteps; ++i) scene.step(i);
+    const double seconds = secondsSince(t0);
+    if (scene.counter->entries == 0) std::printf("engine: the iron met nothing\n");
+    return seconds;
 }
 
-void bareBoard(benchmark::State& state) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto bare = std::make_unique<BareBoard>();
-        state.ResumeTiming();
-        for (int i = 1; i <= boardSteps; ++i) bare->step(i);
-        state.PauseTiming();
-        bare.reset();
-        state.ResumeTiming();
-    }
-    state.counters["steps"] = boardSteps;
+double bareBoardOnce() {
+    BareBoard bare;
+    const auto t0 = Clock::now();
+    for (int i = 1; i <= boardSteps; ++i) bare.step(i);
+    return secondsSince(t0);
 }
 
-BENCHMARK(engineFragments)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(bareFragments)->Unit(benchmark::kMillisecond)->Iterations(2)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(engineBoard)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(bareBoard)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ReportAggregatesOnly(true);
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
 
-/// Prints as usual and keeps each benchmark's median wall time per fixed step, in nanoseconds.
-class PerStepReporter : public benchmark::ConsoleReporter {
+/// Runs the engine and the bare world by turns (the order swapping each round), so that the
+/// load of a shared machine weighs on both alike. Reports the engine's time; the counters
+/// carry both per step and the median of the rounds' ratios.
+template <class Ours, class Bare>
+void paired(benchmark::State& state, Ours ours, Bare bare, int steps) {
+    std::vector<double> oursSeconds, bareSeconds, ratios;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        double a = 0.0, b = 0.0;
+        if (oursFirst) {
+            a = ours();
+            b = bare();
+        } else {
+            b = bare();
+            a = ours();
+        }
+        oursFirst = !oursFirst;
+        oursSeconds.push_back(a);
+        bareSeconds.push_back(b);
+        ratios.push_back(a / b);
+        state.SetIterationTime(a);
+    }
+    state.counters["engine_us_step"] = median(oursSeconds) / steps * 1e6;
+    state.counters["bare_us_step"] = median(bareSeconds) / steps * 1e6;
+    state.counters["ratio"] = median(ratios);
+}
+
+void fragments(benchmark::State& state) { paired(state, engineFragmentsOnce, bareFragmentsOnce, fragmentSteps); }
+void board(benchmark::State& state) { paired(state, engineBoardOnce, bareBoardOnce, boardSteps); }
+
+BENCHMARK(fragments)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(12);
+BENCHMARK(board)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);
+
+/// Prints as usual and keeps each benchmark's counters.
+class CounterReporter : public benchmark::ConsoleReporter {
 public:
-    PerStepReporter() : ConsoleReporter(::isatty(::fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
+    CounterReporter() : ConsoleReporter(::isatty(::fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
 
-    std::map<std::string, double> nanosPerStep;
+    std::map<std::string, std::map<std::string, double>> counters;
 
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            const bool wanted =
-                run.run_type == Run::RT_Aggregate ? run.aggregate_name == "median" : run.repetitions <= 1;
-            const auto steps = run.counters.find("steps");
-            if (!wanted || run.error_occurred || steps == run.counters.end() || steps->second.value <= 0) continue;
-            const double perIteration =
-                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
-            nanosPerStep[run.run_name.function_name] = perIteration / steps->second.value;
+            if (run.error_occurred) continue;
+            for (const auto& [name, counter] : run.counters) counters[run.run_name.function_name][name] = counter.value;
         }
+    }
+
+    double get(const std::string& benchmark, const std::string& counter) const {
+        const auto b = counters.find(benchmark);
+        if (b == counters.end()) return -1.0;
+        const auto c = b->second.find(counter);
+        return c == b->second.end() ? -1.0 : c->second;
     }
 };
 
-void ratioGoal(const PerStepReporter& r, const char* goal, const char* ours, const char* bare, double most) {
-    const auto a = r.nanosPerStep.find(ours);
-    const auto b = r.nanosPerStep.find(bare);
+void ratioGoal(const CounterReporter& r, const char* goal, const char* benchmark, double most) {
+    const double ratio = r.get(benchmark, "ratio");
     char target[32];
     std::snprintf(target, sizeof target, "at most %.1fx bare Bullet", most);
-    if (a == r.nanosPerStep.end() || b == r.nanosPerStep.end()) {
+    if (ratio <= 0.0) {
         benchgoal::report(goal, "not measured", target, false);
         return;
     }
-    const double ratio = a->second / b->second;
     char measured[96];
-    std::snprintf(measured, sizeof measured, "%.3fx bare Bullet (%.1f us vs %.1f us a step)", ratio, a->second / 1e3,
-                  b->second / 1e3);
+    std::snprintf(measured, sizeof measured, "%.3fx bare Bullet (%.1f us vs %.1f us a step)", ratio,
+                  r.get(benchmark, "engine_us_step"), r.get(benchmark, "bare_us_step"));
     benchgoal::report(goal, measured, target, ratio <= most);
 }
 
@@ -350,20 +369,18 @@ void ratioGoal(const PerStepReporter& r, const char* goal, const char* ours, con
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    PerStepReporter reporter;
+    CounterReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    for (const auto& [name, ns] : reporter.nanosPerStep)
-        std::printf("%s: %.1f us per fixed step\n", name.c_str(), ns / 1e3);
-    ratioGoal(reporter, "fragments-500-vs-bullet", "engineFragments", "bareFragments", 1.2);
-    ratioGoal(reporter, "board-30-vs-bullet", "engineBoard", "bareBoard", 1.3);
-    const auto board = reporter.nanosPerStep.find("engineBoard");
-    if (board == reporter.nanosPerStep.end()) {
+    ratioGoal(reporter, "fragments-500-vs-bullet", "fragments", 1.2);
+    ratioGoal(reporter, "board-30-vs-bullet", "board", 1.3);
+    const double step = reporter.get("board", "engine_us_step");
+    if (step <= 0.0) {
         benchgoal::report("board-30-step", "not measured", "under 0.167 ms", false);
     } else {
         char measured[48];
-        std::snprintf(measured, sizeof measured, "%.4f ms a fixed step", board->second / 1e6);
-        benchgoal::report("board-30-step", measured, "under 0.167 ms", board->second < 0.167e6);
+        std::snprintf(measured, sizeof measured, "%.4f ms a fixed step", step / 1e3);
+        benchgoal::report("board-30-step", measured, "under 0.167 ms", step < 167.0);
     }
     return 0;
 }

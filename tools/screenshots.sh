@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Makes the README's pictures in docs/screenshots/: the title as it opens, then level 1 as the
 # launcher plays it by itself, all offscreen (no display needed) with a fixed seed and fresh
-# save data; each picture is the frame reached after its chosen number of 60 Hz frames.
+# save data; each picture is the frame reached after its chosen number of 60 Hz frames. Last,
+# the deformer demo's room after a scripted volley.
 #
 #   tools/screenshots.sh          builds the launcher (dev preset) if needed, then shoots
 set -euo pipefail
@@ -38,3 +39,12 @@ for shot in "${shots[@]}"; do
     }
     echo "wrote $out/$name.png (frame $frames)"
 done
+
+# The deformer's demo after a scripted volley.
+demo="build/dev/bin/wrinklefree-deform-demo"
+cmake --build --preset dev --target wrinklefree-deform-demo >/dev/null
+"$demo" --seed "$seed" --frames 150 --screenshot "$out/deform-demo.png" >/dev/null 2>"$scratch/deform-demo.log" || {
+    cat "$scratch/deform-demo.log" >&2
+    exit 1
+}
+echo "wrote $out/deform-demo.png (frame 150)"

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "backends/desktop/DesktopRuntime.h"
+#include "backends/desktop/ErrorBox.h"
 #include "backends/desktop/OverlayAdvertPresenter.h"
 #include "backends/desktop/PngFile.h"
 #include "platform/services/QuitSignals.h"
@@ -88,5 +89,7 @@ std::optional<int> runDesktop(const LaunchOptions& o, const platform::EngineSett
               << frames << ")\n";
     return finish(0);
 }
+
+bool showErrorBox(const std::string& title, const std::string& text) { return platform::showErrorBox(title, text); }
 
 } // namespace launcher

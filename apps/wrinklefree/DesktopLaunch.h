@@ -7,9 +7,14 @@
 // runs the headless path instead. With --autoplay, an interstitial advert is closed by a
 // press on its close button once it offers one. A quit signal closes the window as a click
 // on its close box would, and the exit status becomes 128 + the signal. Main thread only.
+//
+// A build without the desktop front end (-DWF_DESKTOP=OFF) links NoWindowLaunch.cpp instead:
+// it returns nullopt for a plain start, so the game plays headless, refuses with exit status 2
+// what only a window can do (--window, --fullscreen, --screenshot), and shows no message box.
 
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "LaunchOptions.h"
 #include "platform/engine/Engine.h"
@@ -32,5 +37,9 @@ struct GameHooks {
 /// The exit status of the windowed game, or nullopt when there is no display to open.
 std::optional<int> runDesktop(const LaunchOptions& options, const platform::EngineSettings& settings,
                               const GameHooks& hooks);
+
+/// Shows an error that stops the game in a message box, for a player who may have no terminal
+/// to read; false (nothing shown) when no display can be reached or the build has no window.
+bool showErrorBox(const std::string& title, const std::string& text);
 
 } // namespace launcher

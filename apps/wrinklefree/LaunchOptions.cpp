@@ -97,6 +97,7 @@ ParseResult parseLaunchOptions(const std::vector<std::string>& args) {
                 result.error = "--window takes WIDTHxHEIGHT, each 64 to 16384 pixels, not '" + *v + "'";
                 return result;
             }
+            o.windowSizeGiven = true;
         } else if (a == "--screenshot") {
             const std::string* v = value("a PNG file name");
             if (!v) return result;

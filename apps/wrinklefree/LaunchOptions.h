@@ -20,6 +20,7 @@ struct LaunchOptions {
     int frames = 0; // headless: frames to run when not autoplaying (0: the default); with --screenshot, frames drawn
     int windowWidth = 540;
     int windowHeight = 960;
+    bool windowSizeGiven = false; // --window was on the command line
     bool fullscreen = false;
     std::string screenshot; // non-empty: draw `frames` frames, write the last as this PNG, exit
     std::string frameTimes; // non-empty: the window's frame intervals go to this file

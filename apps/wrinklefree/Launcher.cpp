@@ -13,7 +13,6 @@
 #include "HeadlessFallback.h"
 #include "LaunchLog.h"
 #include "LaunchOptions.h"
-#include "backends/desktop/ErrorBox.h"
 #include "backends/headless/HeadlessRuntime.h"
 #include "content/GameScenes.h"
 #include "content/assets/AssetLibrary.h"
@@ -173,7 +172,7 @@ int launch(const std::vector<std::string>& args, std::ostream& out, std::ostream
     case platform::FolderLock::Outcome::InUse: {
         const std::string line = why + "; close it first, or give this one its own --data-dir";
         err << "wrinklefree: " << line << '\n';
-        if (windowed) platform::showErrorBox("Wrinkle-Free is already running", line);
+        if (windowed) showErrorBox("Wrinkle-Free is already running", line);
         return 1;
     }
     case platform::FolderLock::Outcome::ReadOnly:

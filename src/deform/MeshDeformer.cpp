@@ -49,14 +49,16 @@ void MeshDeformer::start() {
     basePositions = ownMesh->positions();
     uploadBuffer = basePositions;
 
-    const platform::Bounds bounds = sharedMesh->bounds();
-    const DeformBox meshBounds{bounds.center, bounds.size};
+    // From the finite vertices: one NaN vertex would make the mesh's own box NaN, and then no
+    // cell would hold anything.
+    const DeformBox meshBounds = finiteBounds(basePositions);
     workspace = std::make_shared<DeformWorkspace>();
     if (UsePreCalulatedThreading) {
         setUpWorker = std::thread([ws = workspace, vertices = basePositions, meshBounds, n = minChunksCubed,
                                    most = maxVertsPerChunk] { ws->build(vertices, meshBounds, n, most); });
     } else {
         workspace->build(basePositions, meshBounds, minChunksCubed, maxVertsPerChunk);
+        noteIfNothingToDent();
     }
     if (minChunksCubed > maxChunksCubed)
         engine().log().warning("MeshDeformer on '" + object().name() + "': minChunksCubed " +
@@ -68,7 +70,15 @@ void MeshDeformer::start() {
                                              speed.x, speed.y, range.x, range.y);
 }
 
+void MeshDeformer::noteIfNothingToDent() {
+    if (notedNothingToDent || !workspace || !workspace->ready() || !workspace->chunks().empty()) return;
+    notedNothingToDent = true;
+    engine().log().warning("MeshDeformer on '" + object().name() + "': the mesh has no finite vertex (" +
+                           std::to_string(basePositions.size()) + " vertices); nothing will dent");
+}
+
 void MeshDeformer::update() {
+    noteIfNothingToDent();
     if (startTimer > 0.f) {
         startTimer -= engine().time().deltaTime();
         return;
@@ -182,7 +192,10 @@ std::vector<platform::Vec3> MeshDeformer::currentVertices() const {
 void MeshDeformer::onDestroy() { shutdownWorkers(); }
 
 void MeshDeformer::shutdownWorkers() {
-    if (workspace) workspace->cancelRequests();
+    if (workspace) {
+        workspace->cancelBuild();
+        workspace->cancelRequests();
+    }
     pool.reset();
     if (setUpWorker.joinable()) setUpWorker.join();
 }

@@ -7,8 +7,9 @@
 // Contract:
 // - Fields are filled before awake. At start the deformer takes its mesh holder (the
 //   `overrideMeshHolder`, else the MeshRenderer on its own object), gives the holder a copy of
-//   the mesh to change (the shared mesh never changes) and builds the chunks, on a worker
-//   thread with `UsePreCalulatedThreading`. Without a holder or mesh it logs one error line and
+//   the mesh to change (the shared mesh never changes) and builds the chunks over the box of
+//   its finite vertices, on a worker thread with `UsePreCalulatedThreading`. A mesh with no
+//   finite vertex gets one warning line and never dents. Without a holder or mesh it logs one error line and
 //   switches itself off for good (the engine has no removal of a single component).
 // - Collisions are ignored for `startTimer` seconds after start, while the chunks are being
 //   built, below x of `minMaxCollisionVelocity`, from its own object and from `ignoreObjects`.
@@ -18,7 +19,8 @@
 // - `resetDeformation` shows the undeformed mesh at once and keeps the chunks (they were built
 //   from those same positions), so the deformer keeps denting. Requests made before a reset,
 //   or still queued when the component is destroyed, are dropped before their next chunk;
-//   destruction waits for the workers (at most one chunk each) and for the set-up worker.
+//   destruction waits for the workers (at most one chunk each) and for the set-up worker,
+//   which it first asks to stop at its next pass.
 // All public operations: main thread only.
 
 #include <cstdint>
@@ -116,8 +118,11 @@ public:
 
 private:
     void shutdownWorkers();
+    /// One log line when the finished build left no chunk (no vertex, or none finite).
+    void noteIfNothingToDent();
 
     bool isRemoved = false;
+    bool notedNothingToDent = false;
     std::shared_ptr<platform::Mesh> sharedMesh;
     std::shared_ptr<platform::Mesh> ownMesh;
     std::vector<platform::Vec3> basePositions;

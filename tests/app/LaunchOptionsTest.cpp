@@ -28,6 +28,15 @@ TEST(LaunchOptions, ParsesTheWindowAndScreenshotLine) {
     EXPECT_EQ(r.options.frames, 9);
 }
 
+// A build without a window refuses --window even at the default size, so the parser has to
+// remember that it was given at all.
+TEST(LaunchOptions, RemembersWhetherTheWindowSizeWasAsked) {
+    EXPECT_FALSE(parseLaunchOptions({}).options.windowSizeGiven);
+    EXPECT_FALSE(parseLaunchOptions({"--fullscreen"}).options.windowSizeGiven);
+    EXPECT_TRUE(parseLaunchOptions({"--window", "540x960"}).options.windowSizeGiven);
+    EXPECT_FALSE(parseLaunchOptions({"--window", "10x960"}).options.windowSizeGiven);
+}
+
 TEST(LaunchOptions, RefusesBadLinesWithAReason) {
     struct Case {
         std::vector<std::string> args;

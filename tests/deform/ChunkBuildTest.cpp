@@ -3,11 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cmath>
+#include <limits>
 #include <random>
 #include <set>
 
 #include "ReferenceDeformer.h"
 #include "deform/core/ChunkSetUp.h"
+#include "deform/core/DeformWorkspace.h"
 
 using game::ChunkSetUp;
 using game::DeformBox;
@@ -211,6 +215,17 @@ std::vector<MeshCase> adversarialMeshes() {
     for (std::size_t i = 0; i < line.size(); ++i) line[i].x = static_cast<float>(i % 7) * 0.25f - 0.75f;
     cases.push_back({"line", {{0.f, 0.f, -0.5f}, {1.5f, 0.f, 0.f}}, line});
     cases.push_back({"one vertex", {glm::vec3(0.2f), glm::vec3(0.f)}, {glm::vec3(0.2f)}});
+
+    // Far from the origin the walk's cells creep apart by rounding and some vertices fall
+    // between them; they must still join a cell, after its own vertices.
+    for (float offset : {1.0e4f, 1.0e5f}) {
+        const DeformBox cube{glm::vec3(offset), glm::vec3(1.f)};
+        std::vector<glm::vec3> cloud = randomCloud(1500, 13, cube);
+        cases.push_back({"offset cube", game::finiteBounds(cloud), cloud});
+    }
+    // Enlarging this box by 1.01 overflows a float.
+    const std::vector<glm::vec3> huge = randomCloud(600, 17, {glm::vec3(0.f), glm::vec3(3.39e38f)});
+    cases.push_back({"huge", game::finiteBounds(huge), huge});
     cases.push_back({"empty", unitBox, {}});
     return cases;
 }
@@ -230,4 +245,85 @@ TEST(ChunkSetUp, MatchesTheStepByStepBuildExactly) {
             }
         }
     }
+}
+
+namespace {
+
+std::size_t placedCount(const std::vector<DeformChunk>& chunks) {
+    std::size_t placed = 0;
+    for (const DeformChunk& chunk : chunks) placed += chunk.vertexIndexes.size();
+    return placed;
+}
+
+} // namespace
+
+TEST(ChunkSetUp, VerticesBetweenCreepingCellsStillJoinACell) {
+    // The smallest case: with 16 cells the walk's rounding leaves vertex 0 outside every cell.
+    const std::vector<glm::vec3> pair{glm::vec3(999.f), glm::vec3(1001.f)};
+    const DeformBox pairBox = game::finiteBounds(pair);
+    EXPECT_EQ(pairBox, (DeformBox{glm::vec3(1000.f), glm::vec3(2.f)}));
+    const auto pairChunks = ChunkSetUp(pairBox, pair, 16, 100);
+    expectPartition(pairChunks, pair.size());
+    EXPECT_EQ(pairChunks, reference::ChunkSetUp(pairBox, pair, 16, 100));
+
+    // Random unit cubes far from the origin lost thousands of their 20,000 vertices.
+    for (float offset : {1.0e4f, 1.0e5f}) {
+        const DeformBox cube{glm::vec3(offset), glm::vec3(1.f)};
+        const std::vector<glm::vec3> cloud = randomCloud(20000, 21, cube);
+        const DeformBox box = game::finiteBounds(cloud);
+        for (int n : {8, 16}) {
+            const auto chunks = ChunkSetUp(box, cloud, n, 100);
+            expectPartition(chunks, cloud.size());
+            for (const DeformChunk& chunk : chunks) EXPECT_LE(chunk.vertexIndexes.size(), 100u);
+        }
+        EXPECT_EQ(ChunkSetUp(box, cloud, 8, 100), reference::ChunkSetUp(box, cloud, 8, 100)) << offset;
+    }
+}
+
+TEST(ChunkSetUp, OnlyNonFiniteVerticesAreLeftOut) {
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        std::vector<glm::vec3> vertices;
+        std::size_t finite;
+    };
+    const Case cases[] = {
+        {"NaN first", {{nan, 0, 0}, {1, 1, 1}, {-1, -1, -1}, {0.5f, 0, 0}}, 3},
+        {"infinite", {{1, 2, 3}, {inf, 0, 0}, {0, -inf, 0}, {-1, 0, 2}}, 2},
+        {"overflow when enlarged", {glm::vec3(-1.7e38f), glm::vec3(1.7e38f), glm::vec3(0.f), {nan, nan, nan}}, 3},
+        {"wider than a float", {glm::vec3(-3.0e38f), glm::vec3(3.0e38f), glm::vec3(1.f)}, 3},
+        {"nothing finite", {{nan, 0, 0}, {0, inf, 0}}, 0},
+    };
+    for (const Case& test : cases) {
+        const DeformBox box = game::finiteBounds(test.vertices);
+        EXPECT_TRUE(std::isfinite(box.center.x) && std::isfinite(box.center.y) && std::isfinite(box.center.z))
+            << test.name;
+        for (int n : {2, 4}) {
+            const auto chunks = ChunkSetUp(box, test.vertices, n, 1);
+            EXPECT_EQ(placedCount(chunks), test.finite) << test.name << " n " << n;
+            std::set<std::int32_t> seen;
+            for (const DeformChunk& chunk : chunks)
+                for (std::int32_t index : chunk.vertexIndexes) {
+                    const glm::vec3 q = test.vertices[static_cast<std::size_t>(index)];
+                    EXPECT_TRUE(std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z)) << test.name;
+                    EXPECT_TRUE(seen.insert(index).second) << test.name;
+                }
+            EXPECT_EQ(chunks, reference::ChunkSetUp(box, test.vertices, n, 1)) << test.name << " n " << n;
+        }
+    }
+}
+
+TEST(ChunkSetUp, ARaisedCancelFlagStopsTheBuild) {
+    const std::vector<glm::vec3> cloud = randomCloud(5000, 23, unitBox);
+    std::atomic<bool> cancel{true};
+    EXPECT_TRUE(ChunkSetUp(unitBox, cloud, 4, 100, &cancel).empty());
+    cancel = false;
+    EXPECT_EQ(ChunkSetUp(unitBox, cloud, 4, 100, &cancel), ChunkSetUp(unitBox, cloud, 4, 100));
+
+    game::DeformWorkspace ws;
+    ws.cancelBuild();
+    ws.build(cloud, unitBox, 4, 100);
+    EXPECT_FALSE(ws.ready());
+    EXPECT_TRUE(ws.chunksNear(unitBox).empty());
 }

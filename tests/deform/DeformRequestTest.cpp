@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+#include <limits>
 #include <random>
 #include <thread>
 
 #include "ReferenceDeformer.h"
+#include "deform/core/ChunkSetUp.h"
 #include "deform/core/DeformWorkerPool.h"
 #include "deform/core/DeformWorkspace.h"
 
@@ -71,6 +74,49 @@ TEST(DeformRequest, MovesVerticesExactlyAsThePlainLoop) {
             reference::DoDeformation(ws.chunks(), plain, r);
         }
         EXPECT_EQ(snapshot(ws, base), plain) << "limit " << limit;
+    }
+}
+
+TEST(DeformRequest, ChunksNearFindsExactlyTheOverlappingBoxesInListOrder) {
+    std::mt19937 rng(8);
+    std::uniform_real_distribution<float> unit(-1.f, 1.f);
+    struct Mesh {
+        const char* name;
+        std::vector<glm::vec3> vertices;
+        int n, most;
+    };
+    std::vector<Mesh> meshes{{"sheet", sheet(70), 4, 30}, {"one chunk", sheet(10), 1, 100}};
+    std::vector<glm::vec3> cloud(3000), tall(2000), far(2000);
+    for (glm::vec3& p : cloud) p = {unit(rng) * 3.f, unit(rng), unit(rng) * 0.5f};
+    for (glm::vec3& p : tall) p = {unit(rng) * 0.01f, unit(rng) * 40.f, 0.f}; // a needle: one cell wide
+    for (glm::vec3& p : far) p = glm::vec3(1.0e5f) + glm::vec3(unit(rng), unit(rng), unit(rng));
+    meshes.push_back({"cloud", cloud, 8, 20});
+    meshes.push_back({"needle", tall, 3, 10});
+    meshes.push_back({"far", far, 8, 25});
+    for (const Mesh& mesh : meshes) {
+        DeformWorkspace ws;
+        ws.build(mesh.vertices, game::finiteBounds(mesh.vertices), mesh.n, mesh.most);
+        const std::vector<game::DeformChunk>& chunks = ws.chunks();
+        std::vector<DeformBox> queries;
+        for (int i = 0; i < 200; ++i) {
+            const glm::vec3 centre = mesh.vertices[rng() % mesh.vertices.size()] + glm::vec3(unit(rng) * 0.3f);
+            queries.push_back({centre, glm::vec3(std::abs(unit(rng)) * (i % 3 == 0 ? 4.f : 0.4f))});
+        }
+        // Boxes touching a chunk's face from outside, everything, nothing, and NaN.
+        for (std::size_t c = 0; c < chunks.size(); c += 7) {
+            const DeformBox& b = chunks[c].chunkBounds;
+            queries.push_back({b.max() + glm::vec3(0.5f, 0.f, 0.f), glm::vec3(1.f)});
+        }
+        queries.push_back({glm::vec3(0.f), glm::vec3(1e30f)});
+        queries.push_back({glm::vec3(-1e6f), glm::vec3(1.f)});
+        queries.push_back({glm::vec3(std::numeric_limits<float>::quiet_NaN()), glm::vec3(1.f)});
+        for (const DeformBox& q : queries) {
+            std::vector<int> plain;
+            for (std::size_t c = 0; c < chunks.size(); ++c)
+                if (chunks[c].chunkBounds.overlaps(q)) plain.push_back(static_cast<int>(c));
+            ASSERT_EQ(ws.chunksNear(q), plain)
+                << mesh.name << " at " << q.center.x << "," << q.center.y << "," << q.center.z << " size " << q.size.x;
+        }
     }
 }
 

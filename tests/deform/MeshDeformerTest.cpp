@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "backends/headless/HeadlessRuntime.h"
 #include "deform/MeshDeformer.h"
@@ -283,4 +284,39 @@ TEST(MeshDeformer, OverlappingThreadedDentsUploadsResetAndDestructionRunTogether
     f.rt.engine().scene().destroy(*f.sheet); // with requests still queued
     f.rt.step();
     EXPECT_EQ(f.shared->positions()[vertexAt(0, 0)].y, 0.f);
+}
+
+TEST(MeshDeformer, NonFiniteVerticesNeitherStopTheBuildNorDent) {
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    // A NaN first vertex made the mesh's box NaN, so no chunk was built and nothing dented.
+    for (bool onWorker : {false, true}) {
+        Fixture f([onWorker](Fixture& fx) {
+            std::vector<Vec3> positions = fx.shared->positions();
+            positions[0] = Vec3(nan, 0.f, 0.f);
+            fx.shared->setPositions(positions);
+            fx.deformer->UsePreCalulatedThreading = onWorker;
+        });
+        platform::ScopedLogCapture capture(f.rt.engine().log());
+        f.settle();
+        f.deformer->finishPendingDeformations();
+        ASSERT_TRUE(f.deformer->chunksReady()) << onWorker;
+        f.collide(f.hit(32.5f));
+        EXPECT_FLOAT_EQ(f.depthAt(0, 0), -2.5f) << onWorker;
+        EXPECT_TRUE(std::isnan(f.shown()[0].x));
+        EXPECT_FALSE(capture.contains("nothing will dent"));
+    }
+    // With no finite vertex at all there is nothing to dent: one line says so.
+    for (bool onWorker : {false, true}) {
+        Fixture f([onWorker](Fixture& fx) {
+            fx.shared->setPositions(std::vector<Vec3>(fx.shared->positions().size(), Vec3(nan)));
+            fx.deformer->UsePreCalulatedThreading = onWorker;
+        });
+        platform::ScopedLogCapture capture(f.rt.engine().log());
+        f.rt.step();
+        f.deformer->finishPendingDeformations();
+        f.rt.runFor(0.5f);
+        EXPECT_EQ(capture.count("nothing will dent"), 1) << onWorker;
+        EXPECT_TRUE(capture.contains(platform::LogLevel::Warning, "sheet"));
+        EXPECT_FALSE(f.deformer->chunksReady());
+    }
 }

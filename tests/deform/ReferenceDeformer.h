@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <numeric>
 #include <span>
 #include <vector>
@@ -81,11 +82,14 @@ inline std::vector<DeformChunk> ChunkSetUp(DeformBox meshBounds, std::span<const
     n = std::min(n, game::maxChunksCubed);
 
     meshBounds.size *= 1.01f;
+    for (int k = 0; k < 3; ++k) meshBounds.size[k] = std::min(meshBounds.size[k], std::numeric_limits<float>::max());
     const glm::vec3 c = meshBounds.size / static_cast<float>(n);
     glm::vec3 p = meshBounds.center + meshBounds.size / 2.f - c / 2.f;
     std::vector<std::int32_t> remaining(count);
     std::iota(remaining.begin(), remaining.end(), 0);
 
+    // Every cell is kept until the strays have joined theirs; empty ones are dropped after.
+    std::vector<DeformChunk> cells;
     for (int x = 0; x < n; ++x) {
         for (int y = 0; y < n; ++y) {
             for (int z = 0; z < n; ++z) {
@@ -94,11 +98,9 @@ inline std::vector<DeformChunk> ChunkSetUp(DeformBox meshBounds, std::span<const
                 for (std::int32_t index : remaining)
                     if (chunk.chunkBounds.contains(vertices[static_cast<std::size_t>(index)]))
                         chunk.vertexIndexes.push_back(index);
-                if (!chunk.vertexIndexes.empty()) {
-                    for (std::int32_t index : chunk.vertexIndexes)
-                        remaining.erase(std::find(remaining.begin(), remaining.end(), index));
-                    deformChunks.push_back(std::move(chunk));
-                }
+                for (std::int32_t index : chunk.vertexIndexes)
+                    remaining.erase(std::find(remaining.begin(), remaining.end(), index));
+                cells.push_back(std::move(chunk));
                 p.z -= c.z;
             }
             p.y -= c.y;
@@ -107,6 +109,24 @@ inline std::vector<DeformChunk> ChunkSetUp(DeformBox meshBounds, std::span<const
         p.x -= c.x;
         p.y += static_cast<float>(n) * c.y;
     }
+
+    // A finite vertex the walk left in no cell (rounding made the cells creep apart) joins the
+    // cell whose index by plain arithmetic holds it, clamped to the grid, counted in visiting
+    // order from the maximum face.
+    const glm::vec3 top = meshBounds.center + meshBounds.size / 2.f;
+    for (std::int32_t index : remaining) {
+        const glm::vec3 q = vertices[static_cast<std::size_t>(index)];
+        if (!std::isfinite(q.x) || !std::isfinite(q.y) || !std::isfinite(q.z)) continue;
+        int cell[3];
+        for (int k = 0; k < 3; ++k) {
+            const float t = (top[k] - q[k]) / c[k];
+            cell[k] = 0;
+            if (t >= 1.f) cell[k] = t < static_cast<float>(n) ? static_cast<int>(std::floor(t)) : n - 1;
+        }
+        cells[static_cast<std::size_t>((cell[0] * n + cell[1]) * n + cell[2])].vertexIndexes.push_back(index);
+    }
+    for (DeformChunk& chunk : cells)
+        if (!chunk.vertexIndexes.empty()) deformChunks.push_back(std::move(chunk));
 
     std::vector<bool> marked(deformChunks.size(), false);
     std::vector<DeformChunk> collected;

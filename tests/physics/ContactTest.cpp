@@ -128,6 +128,31 @@ TEST(Contacts, KinematicIronMovedByATweenEntersTriggersOnceAndBothSidesHear) {
     EXPECT_EQ(obstacleHears.triggers(), 2);
 }
 
+TEST(Contacts, AKinematicPusherStrikesWithTheSpeedItIsMovedAt) {
+    World w;
+    w.floor();
+    SceneObject& ball = w.object("ball", {0.f, 0.3f, 0.f});
+    w.sphere(ball, 0.3f);
+    RigidBody& body = w.body(ball);
+    auto& ballHears = ball.addComponent<Listener>();
+    SceneObject& pusher = w.object("pusher", {-3.f, 0.3f, 0.f});
+    w.box(pusher, {0.4f, 0.4f, 2.f});
+    w.body(pusher, true);
+    w.steps(20);
+    ballHears.heard.clear(); // the landing
+    for (int i = 0; i < 40 && ballHears.collisions() == 0; ++i) {
+        pusher.transform().translate({0.1f, 0.f, 0.f}); // 5 m/s at 0.02 s a step
+        w.steps(1);
+    }
+    ASSERT_EQ(ballHears.collisions(), 1);
+    const Collision& hit = ballHears.heard[0].collision;
+    EXPECT_EQ(hit.other, &pusher);
+    EXPECT_NEAR(hit.relativeVelocity.x, 5.f, 0.05f) << "the pusher's speed, the ball at rest";
+    EXPECT_NEAR(hit.contacts[0].normal.x, 1.f, 0.05f) << "from the pusher towards the ball";
+    w.steps(5);
+    EXPECT_GT(body.velocity().x, 3.f) << "pushed along";
+}
+
 TEST(Contacts, TweenedStaticObstacleEnteringTheIronsTriggerIsATriggerEntry) {
     World w;
     SceneObject& iron = w.object("iron", {0.f, 0.5f, 0.f});
@@ -213,6 +238,28 @@ TEST(Contacts, CompoundBodyMovesAsOneAndItsObjectHearsItsChildrensContacts) {
     w.steps(1);
     EXPECT_EQ(rightShape.attachedRigidBody(), &body);
     EXPECT_EQ(w.physics().objectCount(), 2u);
+}
+
+TEST(Contacts, AColliderTurnedTriggerOnAKinematicTrayLetsTheBallThrough) {
+    World w;
+    w.floor();
+    SceneObject& tray = w.object("tray", {0.f, 1.f, 0.f});
+    w.body(tray, true);
+    auto& trayHears = tray.addComponent<Listener>();
+    SceneObject& plate = w.object("plate", {0.f, 1.f, 0.f}, &tray.transform());
+    BoxCollider& plateShape = w.box(plate, {2.f, 0.2f, 2.f});
+    SceneObject& ball = w.object("ball", {0.f, 1.5f, 0.f});
+    w.sphere(ball, 0.3f);
+    w.body(ball);
+    w.steps(50);
+    EXPECT_NEAR(ball.transform().position().y, 1.4f, 0.02f) << "held by the tray";
+    EXPECT_EQ(trayHears.collisions(), 1);
+    plateShape.isTrigger = true;
+    plateShape.shapeChanged();
+    w.steps(50);
+    EXPECT_NEAR(ball.transform().position().y, 0.3f, 0.02f) << "fell through onto the floor";
+    EXPECT_EQ(plateShape.attachedRigidBody(), w.scene.find("tray")->getComponent<RigidBody>());
+    EXPECT_EQ(trayHears.triggers(), 1) << "and the tray heard it as a trigger";
 }
 
 TEST(Contacts, InactiveObjectsLeaveTheWorldAtOnceAndComeBack) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 
@@ -17,6 +19,21 @@ constexpr float bakeHeight = 48.f;
 constexpr int padding = 6;
 constexpr unsigned char onEdge = 128;
 constexpr float distanceScale = 128.f / static_cast<float>(padding);
+
+// A baked atlas: this tag, then the sizes, the glyphs and the field, in the machine's own
+// byte order (the baking and the reading machines are both little-endian).
+constexpr char bakedTag[8] = {'W', 'F', 'A', 'T', 'L', 'A', 'S', '1'};
+
+struct BakedHeader {
+    std::int32_t width, height;
+    float ascent, descent, lineGap;
+    std::uint32_t glyphCount;
+};
+
+struct BakedGlyph {
+    std::uint32_t codepoint;
+    float advance, left, top, w, h, u0, v0, u1, v1;
+};
 
 std::vector<char32_t> decodeUtf8(std::string_view text) {
     std::vector<char32_t> out;
@@ -74,6 +91,8 @@ bool FontAtlas::load(const std::filesystem::path& file, std::string& error) {
         return false;
     }
     std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (data.size() >= sizeof bakedTag && std::equal(bakedTag, bakedTag + sizeof bakedTag, data.begin()))
+        return loadBaked(data, file, error);
     stbtt_fontinfo font;
     if (data.empty() || !stbtt_InitFont(&font, data.data(), stbtt_GetFontOffsetForIndex(data.data(), 0))) {
         error = "font " + file.string() + " is not a TrueType font; reinstall the Debian package " + fontPackage;
@@ -130,6 +149,74 @@ bool FontAtlas::load(const std::filesystem::path& file, std::string& error) {
     if (!glyphs.count(U'?')) {
         glyphs.clear();
         error = "font " + file.string() + " has no usable glyphs; reinstall the Debian package " + fontPackage;
+        return false;
+    }
+    return true;
+}
+
+bool FontAtlas::loadBaked(const std::vector<unsigned char>& data, const std::filesystem::path& file,
+                          std::string& error) {
+    auto damaged = [&] {
+        glyphs.clear();
+        pixels.clear();
+        error = "font atlas " + file.string() + " is damaged; build the game again";
+        return false;
+    };
+    std::size_t at = sizeof bakedTag;
+    auto read = [&](void* out, std::size_t bytes) {
+        if (data.size() - at < bytes) return false;
+        std::memcpy(out, data.data() + at, bytes);
+        at += bytes;
+        return true;
+    };
+    BakedHeader header{};
+    if (!read(&header, sizeof header) || header.width <= 0 || header.height <= 0 || header.width > 8192 ||
+        header.height > 8192 || header.glyphCount > 65536)
+        return damaged();
+    glyphs.clear();
+    for (std::uint32_t i = 0; i < header.glyphCount; ++i) {
+        BakedGlyph b{};
+        if (!read(&b, sizeof b)) return damaged();
+        glyphs[static_cast<char32_t>(b.codepoint)] =
+            Glyph{b.advance, b.left, b.top, b.w, b.h, {b.u0, b.v0}, {b.u1, b.v1}};
+    }
+    const std::size_t fieldBytes = static_cast<std::size_t>(header.width) * static_cast<std::size_t>(header.height);
+    if (data.size() - at != fieldBytes || !glyphs.count(U'?')) return damaged();
+    pixels.assign(data.begin() + static_cast<std::ptrdiff_t>(at), data.end());
+    width = header.width;
+    height = header.height;
+    ascent = header.ascent;
+    descent = header.descent;
+    lineGap = header.lineGap;
+    return true;
+}
+
+bool FontAtlas::save(const std::filesystem::path& file, std::string& error) const {
+    if (!loaded()) {
+        error = "no font is baked to save";
+        return false;
+    }
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    const BakedHeader header{width, height, ascent, descent, lineGap, static_cast<std::uint32_t>(glyphs.size())};
+    out.write(bakedTag, sizeof bakedTag);
+    out.write(reinterpret_cast<const char*>(&header), sizeof header);
+    for (const auto& [c, g] : glyphs) {
+        const BakedGlyph b{static_cast<std::uint32_t>(c),
+                           g.advance,
+                           g.left,
+                           g.top,
+                           g.w,
+                           g.h,
+                           g.uvMin.x,
+                           g.uvMin.y,
+                           g.uvMax.x,
+                           g.uvMax.y};
+        out.write(reinterpret_cast<const char*>(&b), sizeof b);
+    }
+    out.write(reinterpret_cast<const char*>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+    out.close();
+    if (!out) {
+        error = "could not write the font atlas " + file.string();
         return false;
     }
     return true;

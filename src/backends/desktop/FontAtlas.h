@@ -8,7 +8,10 @@
 // Debian package provides the font. Layout works in draw units with y up: `fontSize` is the
 // height from descender to ascender; lines advance by the font's line gap; text wraps at
 // spaces when a box width is given; characters the font lacks show as '?'. The atlas is
-// one channel (distance, 0.5 on the outline). Any thread, but not concurrently.
+// one channel (distance, 0.5 on the outline). `save` writes the baked atlas to a file that
+// `load` reads back as it is (a build can bake once and ship that instead of the font);
+// `load` tells the two kinds of file apart by their first bytes. Any thread, but not
+// concurrently.
 
 #include <cstdint>
 #include <filesystem>
@@ -34,6 +37,8 @@ public:
     static constexpr const char* fontPackage = "fonts-dejavu-core";
 
     bool load(const std::filesystem::path& file, std::string& error);
+    /// Writes the baked atlas (glyph boxes and the distance field); false with the reason.
+    bool save(const std::filesystem::path& file, std::string& error) const;
     bool loaded() const { return !glyphs.empty(); }
 
     int atlasWidth() const { return width; }
@@ -54,6 +59,7 @@ private:
         Vec2 uvMin{0.f}, uvMax{0.f};
     };
     const Glyph& glyph(char32_t c) const;
+    bool loadBaked(const std::vector<unsigned char>& data, const std::filesystem::path& file, std::string& error);
 
     std::unordered_map<char32_t, Glyph> glyphs;
     std::vector<std::uint8_t> pixels;

@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-#include <epoxy/gl.h>
+#include "backends/desktop/GlApi.h"
 
 namespace platform {
 

@@ -1,6 +1,6 @@
 #include "backends/desktop/GlProgram.h"
 
-#include <epoxy/gl.h>
+#include "backends/desktop/GlApi.h"
 
 namespace platform {
 

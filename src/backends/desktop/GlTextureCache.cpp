@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include <epoxy/gl.h>
+#include "backends/desktop/GlApi.h"
 
 namespace platform {
 

@@ -6,7 +6,9 @@
 #include <AL/al.h>
 #include <AL/alc.h>
 
+#if !defined(__EMSCRIPTEN__)
 #include <dlfcn.h>
+#endif
 
 #include "platform/core/Log.h"
 
@@ -17,12 +19,15 @@ namespace {
 ALCdevice* asDevice(void* p) { return static_cast<ALCdevice*>(p); }
 ALCcontext* asContext(void* p) { return static_cast<ALCcontext*>(p); }
 
+#if !defined(__EMSCRIPTEN__)
 void ignoreAlsaError(const char*, int, const char*, int, const char*, ...) {}
+#endif
 
 // NOTE: on a machine without a sound card OpenAL Soft's ALSA probe makes libasound print a
 // dozen lines on stderr, and OpenAL its own; the game says it in one line instead. The
 // user's own ALSOFT_LOGLEVEL wins.
 void quietenSoundProbes() {
+#if !defined(__EMSCRIPTEN__) // the browser's OpenAL is Web Audio, with no ALSA underneath
     ::setenv("ALSOFT_LOGLEVEL", "0", 0);
     void* alsa = ::dlopen("libasound.so.2", RTLD_LAZY);
     if (!alsa) return;
@@ -32,8 +37,9 @@ void quietenSoundProbes() {
     SetHandler set = nullptr;
     static_assert(sizeof(set) == sizeof(symbol));
     std::memcpy(&set, &symbol, sizeof(set));
-    if (set) set(&ignoreAlsaError);
     // The library stays loaded so the handler is still in place when OpenAL opens it.
+    if (set) set(&ignoreAlsaError);
+#endif
 }
 
 } // namespace

@@ -4,10 +4,10 @@
 #include <array>
 #include <cmath>
 
-#include <epoxy/gl.h>
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "backends/desktop/GlApi.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
@@ -168,9 +168,8 @@ constexpr std::array<KindDefines, 6> kindDefines{{
 
 std::string withDefines(const char* body, const KindDefines& k, int lights) {
     auto flag = [](const char* name, bool on) { return std::string("#define ") + name + (on ? " 1\n" : " 0\n"); };
-    return std::string("#version 330 core\n") + flag("LIT", k.lit) + flag("CLOTH", k.cloth) +
-           flag("TEXTURED", k.textured) + flag("FOGGED", k.fogged) + "#define LIGHTS " + std::to_string(lights) + "\n" +
-           body;
+    return std::string(glslPrologue()) + flag("LIT", k.lit) + flag("CLOTH", k.cloth) + flag("TEXTURED", k.textured) +
+           flag("FOGGED", k.fogged) + "#define LIGHTS " + std::to_string(lights) + "\n" + body;
 }
 
 // Creases of crumpled fabric: a few bent waves, whole periods across the unit square so the

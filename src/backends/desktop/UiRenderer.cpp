@@ -5,10 +5,10 @@
 #include <cstddef>
 #include <string>
 
-#include <epoxy/gl.h>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "backends/desktop/GlApi.h"
 #include "backends/desktop/GlGeometry.h"
 #include "platform/ui/ProgressBar.h"
 #include "platform/ui/Sprite.h"
@@ -86,7 +86,7 @@ void main() {
 )";
 
 std::string forShape(const char* body, int shape) {
-    return "#version 330 core\n#define SHAPE " + std::to_string(shape) + "\n" + body;
+    return std::string(glslPrologue()) + "#define SHAPE " + std::to_string(shape) + "\n" + body;
 }
 
 float luminance(const Color& c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }

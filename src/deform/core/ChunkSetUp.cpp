@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -198,10 +199,40 @@ private:
     std::vector<float> lower, upper;
 };
 
+// The walk-order cell along one axis that holds p by plain arithmetic, clamped to the grid:
+// `top` is the grid's maximum face. NaN (a cell of no size at its own face) gives the first.
+int arithmeticCell(float top, float p, float cell, int n) {
+    const float t = (top - p) / cell;
+    if (!(t >= 1.f)) return 0;
+    return t < static_cast<float>(n) ? static_cast<int>(t) : n - 1;
+}
+
+bool isFinite(const glm::vec3& q) { return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z); }
+
+bool raised(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
+
+// Vertices between two looks at the cancel flag inside a pass.
+constexpr std::size_t cancelStride = 1 << 16;
+
 } // namespace
 
+DeformBox finiteBounds(std::span<const glm::vec3> vertices) {
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    glm::vec3 lo(inf), hi(-inf);
+    for (const glm::vec3& q : vertices) {
+        if (!isFinite(q)) continue;
+        lo = glm::min(lo, q);
+        hi = glm::max(hi, q);
+    }
+    if (!(lo.x <= hi.x)) return {};
+    glm::vec3 centre = (lo + hi) * 0.5f;
+    for (int k = 0; k < 3; ++k)
+        if (!std::isfinite(centre[k])) centre[k] = lo[k] * 0.5f + hi[k] * 0.5f;
+    return {centre, hi - lo};
+}
+
 std::vector<DeformChunk> ChunkSetUp(DeformBox meshBounds, std::span<const glm::vec3> currentVertices,
-                                    int minChunksCubed, int maxVertsPerChunk) {
+                                    int minChunksCubed, int maxVertsPerChunk, const std::atomic<bool>* cancel) {
     const std::size_t vertexCount = currentVertices.size();
     assert(vertexCount <= static_cast<std::size_t>(INT32_MAX) && "vertex indexes are 32-bit");
     if (minChunksCubed < 2) {
@@ -218,6 +249,8 @@ std::vector<DeformChunk> ChunkSetUp(DeformBox meshBounds, std::span<const glm::v
     // Enlarged so vertices on the mesh's outer faces fall inside the grid.
     DeformBox enlarged = meshBounds;
     enlarged.size *= 1.01f;
+    for (int k = 0; k < 3; ++k)
+        if (enlarged.size[k] > std::numeric_limits<float>::max()) enlarged.size[k] = std::numeric_limits<float>::max();
     const glm::vec3 cell = enlarged.size / static_cast<float>(n);
     const glm::vec3 half = cell * 0.5f;
 
@@ -259,55 +292,71 @@ std::vector<DeformChunk> ChunkSetUp(DeformBox meshBounds, std::span<const glm::v
     const FaceTable facesX(cx.data(), 1, n, half.x, cell.x);
     const FaceTable facesY(cy.data(), nn, n, half.y, cell.y);
     const FaceTable facesZ(cz.data(), nn * nn, n, half.z, cell.z);
-    for (std::size_t v = 0; v < vertexCount; ++v) {
-        const glm::vec3 q = currentVertices[v];
-        // The arithmetic guess along each axis is nearly always the first cell holding the
-        // vertex, and then checking it settles the vertex; rounding near a face fails the check
-        // and leaves the vertex to the searches below.
-        {
-            const std::size_t i = facesX.guess(q.x);
-            const std::size_t j = facesY.guess(q.y);
-            const std::size_t k = facesZ.guess(q.z);
-            const std::size_t row = i * nn + j;
-            if ((facesX.isFirstHolding(0, i, q.x) & facesY.isFirstHolding(i, j, q.y) &
-                 facesZ.isFirstHolding(row, k, q.z)) != 0) {
-                cellOf[v] = static_cast<std::uint32_t>(row * nn + k);
-                continue;
-            }
-        }
-        // Nearly always the first layer holding the vertex has a row holding it that has a cell
-        // holding it; only then is it settled at once. Otherwise the search below goes on.
-        const int firstLayer = alongX.firstHolding(q.x);
-        if (firstLayer < n) {
-            const std::size_t rows = static_cast<std::size_t>(firstLayer) * nn;
-            const int j = alongY[static_cast<std::size_t>(firstLayer)].firstHolding(q.y);
-            if (j < n) {
-                const std::size_t row = rows + static_cast<std::size_t>(j);
-                const int k = alongZ[row].firstHolding(q.z);
-                if (k < n) {
-                    cellOf[v] = static_cast<std::uint32_t>(row * nn + static_cast<std::size_t>(k));
+    // Finite vertices no walked cell holds, in vertex order, and the cell each joins.
+    std::vector<std::uint32_t> strays, strayCells;
+    const glm::vec3 top = enlarged.center + enlarged.size / 2.f;
+    for (std::size_t block = 0; block < vertexCount; block += cancelStride) {
+        if (raised(cancel)) return {};
+        const std::size_t blockEnd = std::min(vertexCount, block + cancelStride);
+        for (std::size_t v = block; v < blockEnd; ++v) {
+            const glm::vec3 q = currentVertices[v];
+            // The arithmetic guess along each axis is nearly always the first cell holding the
+            // vertex, and then checking it settles the vertex; rounding near a face fails the check
+            // and leaves the vertex to the searches below.
+            {
+                const std::size_t i = facesX.guess(q.x);
+                const std::size_t j = facesY.guess(q.y);
+                const std::size_t k = facesZ.guess(q.z);
+                const std::size_t row = i * nn + j;
+                if ((facesX.isFirstHolding(0, i, q.x) & facesY.isFirstHolding(i, j, q.y) &
+                     facesZ.isFirstHolding(row, k, q.z)) != 0) {
+                    cellOf[v] = static_cast<std::uint32_t>(row * nn + k);
                     continue;
                 }
             }
-        }
-        for (int i = firstLayer; i < n && alongX.holds(i, q.x) && cellOf[v] == none; ++i) {
-            const std::size_t rows = static_cast<std::size_t>(i) * nn;
-            const AxisRun& layer = alongY[static_cast<std::size_t>(i)];
-            for (int j = layer.firstHolding(q.y); j < n && layer.holds(j, q.y); ++j) {
-                const std::size_t cells = (rows + static_cast<std::size_t>(j)) * nn;
-                const int k = alongZ[rows + static_cast<std::size_t>(j)].firstHolding(q.z);
-                if (k < n) {
-                    cellOf[v] = static_cast<std::uint32_t>(cells + static_cast<std::size_t>(k));
-                    break;
+            // Nearly always the first layer holding the vertex has a row holding it that has a cell
+            // holding it; only then is it settled at once. Otherwise the search below goes on.
+            const int firstLayer = alongX.firstHolding(q.x);
+            if (firstLayer < n) {
+                const std::size_t rows = static_cast<std::size_t>(firstLayer) * nn;
+                const int j = alongY[static_cast<std::size_t>(firstLayer)].firstHolding(q.y);
+                if (j < n) {
+                    const std::size_t row = rows + static_cast<std::size_t>(j);
+                    const int k = alongZ[row].firstHolding(q.z);
+                    if (k < n) {
+                        cellOf[v] = static_cast<std::uint32_t>(row * nn + static_cast<std::size_t>(k));
+                        continue;
+                    }
                 }
+            }
+            for (int i = firstLayer; i < n && alongX.holds(i, q.x) && cellOf[v] == none; ++i) {
+                const std::size_t rows = static_cast<std::size_t>(i) * nn;
+                const AxisRun& layer = alongY[static_cast<std::size_t>(i)];
+                for (int j = layer.firstHolding(q.y); j < n && layer.holds(j, q.y); ++j) {
+                    const std::size_t cells = (rows + static_cast<std::size_t>(j)) * nn;
+                    const int k = alongZ[rows + static_cast<std::size_t>(j)].firstHolding(q.z);
+                    if (k < n) {
+                        cellOf[v] = static_cast<std::uint32_t>(cells + static_cast<std::size_t>(k));
+                        break;
+                    }
+                }
+            }
+            if (cellOf[v] == none && isFinite(q)) {
+                const std::size_t i = static_cast<std::size_t>(arithmeticCell(top.x, q.x, cell.x, n));
+                const std::size_t j = static_cast<std::size_t>(arithmeticCell(top.y, q.y, cell.y, n));
+                const std::size_t k = static_cast<std::size_t>(arithmeticCell(top.z, q.z, cell.z, n));
+                strays.push_back(static_cast<std::uint32_t>(v));
+                strayCells.push_back(static_cast<std::uint32_t>((i * nn + j) * nn + k));
             }
         }
     }
+    if (raised(cancel)) return {};
 
     // Counting sort by cell keeps each cell's vertices in ascending index order.
     std::vector<std::size_t> start(nn * nn * nn + 1, 0);
     for (std::uint32_t c : cellOf)
         if (c != none) ++start[c + 1];
+    for (std::uint32_t c : strayCells) ++start[c + 1];
     for (std::size_t c = 0; c + 1 < start.size(); ++c) start[c + 1] += start[c];
     // Uninitialised on purpose: the sort writes every item, and zeroing 16 bytes a vertex first
     // (with a scratch as large) took most of the sort's time at a million vertices.
@@ -322,13 +371,20 @@ std::vector<DeformChunk> ChunkSetUp(DeformBox meshBounds, std::span<const glm::v
             const glm::vec3 q = currentVertices[v];
             items[next[c]++] = {q.x, q.y, q.z, static_cast<std::int32_t>(v)};
         }
+        // After each cell's own vertices.
+        for (std::size_t s = 0; s < strays.size(); ++s) {
+            const glm::vec3 q = currentVertices[strays[s]];
+            items[next[strayCells[s]]++] = {q.x, q.y, q.z, static_cast<std::int32_t>(strays[s])};
+        }
     }
+    if (raised(cancel)) return {};
 
     // Kept cells become chunks at once; split pieces wait for the end of the list.
     std::vector<DeformChunk> chunks;
     std::vector<DeformChunk> pieces;
     Splitter splitter(largestCell, maxVertsPerChunk);
     for (std::size_t i = 0; i < nn; ++i) {
+        if (raised(cancel)) return {};
         for (std::size_t j = 0; j < nn; ++j) {
             for (std::size_t k = 0; k < nn; ++k) {
                 const std::size_t c = (i * nn + j) * nn + k;

@@ -35,6 +35,11 @@ std::uint32_t mortonCode(const glm::vec3& p, const glm::vec3& lo, const glm::vec
     return code;
 }
 
+// How many chunks ahead of the one being pushed the cache is asked for positions. The chunks
+// one impact visits lie apart in memory, so each is a fresh trip to memory: several on the
+// way at once is what keeps the push from waiting on each in turn.
+constexpr std::size_t prefetchAhead = 2;
+
 // A request holds the vertex lock for one chunk: well under a microsecond. A waiter that goes to
 // sleep at once pays a wake-up of several microseconds for every chunk, which is what made more
 // workers slower than one. Trying again at once is little better: the lock then changes cores
@@ -58,7 +63,9 @@ void acquire(std::mutex& m) {
 
 void DeformWorkspace::build(std::span<const glm::vec3> currentVertices, const DeformBox& meshBounds, int minChunksCubed,
                             int maxVertsPerChunk) {
-    std::vector<DeformChunk> built = ChunkSetUp(meshBounds, currentVertices, minChunksCubed, maxVertsPerChunk);
+    std::vector<DeformChunk> built =
+        ChunkSetUp(meshBounds, currentVertices, minChunksCubed, maxVertsPerChunk, &buildCancelled);
+    if (buildCancelled.load(std::memory_order_relaxed)) return;
 
     // Each chunk's run is padded to whole vector widths with vertices that are never in reach
     // (NaN is at no distance below any radius), so the push loops never fall back to a scalar
@@ -80,6 +87,8 @@ void DeformWorkspace::build(std::span<const glm::vec3> currentVertices, const De
             ++s;
         }
     }
+
+    if (buildCancelled.load(std::memory_order_relaxed)) return;
 
     // The search hierarchy groups chunks that are near each other (sorted along a Morton curve
     // of their centres); hits are gathered in a bitmap, so they still come out in list order.
@@ -117,6 +126,7 @@ void DeformWorkspace::build(std::span<const glm::vec3> currentVertices, const De
         levels.push_back(std::move(above));
     }
 
+    if (buildCancelled.load(std::memory_order_relaxed)) return;
     std::vector<Span> live(built.size());
     for (std::size_t c = 0; c < built.size(); ++c)
         boundsOfRun(x.data() + begins[c], y.data() + begins[c], z.data() + begins[c], begins[c + 1] - begins[c],
@@ -162,7 +172,11 @@ std::vector<int> DeformWorkspace::chunksNear(const DeformBox& impactBox) const {
     std::vector<int> out;
     if (!ready() || chunkList.empty()) return out;
     const Span query{impactBox.min(), impactBox.max()};
-    std::vector<std::uint64_t> hits((chunkList.size() + 63) / 64, 0);
+    // The hits' bitmap is kept per thread and left all zero after each search, so a search
+    // neither allocates nor clears one as large as the chunk list.
+    thread_local std::vector<std::uint64_t> hits;
+    const std::size_t words = (chunkList.size() + 63) / 64;
+    if (hits.size() < words) hits.assign(words, 0);
     const std::size_t top = boxLevels.size() - 1;
     if (top == 0) { // a few chunks: no hierarchy above them
         for (std::size_t leaf = 0; leaf < boxLevels[0].size(); ++leaf)
@@ -173,9 +187,14 @@ std::vector<int> DeformWorkspace::chunksNear(const DeformBox& impactBox) const {
     } else {
         for (std::size_t node = 0; node < boxLevels[top].size(); ++node) collect(top, node, query, hits);
     }
-    for (std::size_t w = 0; w < hits.size(); ++w)
+    std::size_t found = 0;
+    for (std::size_t w = 0; w < words; ++w) found += static_cast<std::size_t>(std::popcount(hits[w]));
+    out.reserve(found);
+    for (std::size_t w = 0; w < words; ++w) {
         for (std::uint64_t bits = hits[w]; bits != 0; bits &= bits - 1)
             out.push_back(static_cast<int>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
+        hits[w] = 0;
+    }
     return out;
 }
 
@@ -201,7 +220,9 @@ void DeformWorkspace::DoDeformationOnThread(const DeformRequest& request) {
         const std::size_t begin = runBegin[c];
         const std::size_t count = runBegin[c + 1] - begin; // padding included: it never moves
         const Span& box = chunkBoxes[c];
-        prefetchRun(chunksToVisit, i + 1);
+        if (i == 0)
+            for (std::size_t ahead = 1; ahead < prefetchAhead; ++ahead) prefetchRun(chunksToVisit, ahead);
+        prefetchRun(chunksToVisit, i + prefetchAhead);
         acquire(lock);
         std::lock_guard<std::mutex> guard(lock, std::adopt_lock);
         if (currentGeneration.load(std::memory_order_relaxed) != request.generation) return;

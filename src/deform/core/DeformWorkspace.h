@@ -41,8 +41,11 @@ public:
 
     /// Builds the chunks of `currentVertices` (the undeformed positions, in mesh order) and
     /// lays the working positions out for them. Once; any thread.
+    /// Stops early, leaving the workspace not ready, once `cancelBuild` was called.
     void build(std::span<const glm::vec3> currentVertices, const DeformBox& meshBounds, int minChunksCubed,
                int maxVertsPerChunk);
+    /// Asks a build running now (or starting later) to stop at its next pass. Any thread.
+    void cancelBuild() { buildCancelled.store(true, std::memory_order_relaxed); }
     /// The build has finished and its results are visible to the caller. Any thread.
     bool ready() const { return isReady.load(std::memory_order_acquire); }
 
@@ -95,6 +98,7 @@ private:
     std::vector<std::int32_t> searchOrder;    // the chunk at each leaf of the search hierarchy
     std::vector<std::vector<Span>> boxLevels; // [0]: boxes in search order; [l + 1]: unions of 8 of [l]
     std::atomic<bool> isReady{false};
+    std::atomic<bool> buildCancelled{false};
 
     // Guarded by `lock`.
     mutable std::mutex lock;

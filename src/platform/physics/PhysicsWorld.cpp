@@ -19,7 +19,6 @@
 namespace platform {
 
 namespace detail {
-struct BodyRecord;
 struct ColliderRecord;
 
 /// What a Bullet object's user pointer leads to: a body, or a collider with an object of its own
@@ -36,6 +35,7 @@ struct ColliderRecord {
     bool resolved = false;      // its body is known and its shape and object are built
     bool bad = false;           // left out, with its error line written
     bool trigger = false;       // as built
+    bool warnedHull = false;    // told once that its triangles became a hull on a body
     std::uint32_t group = 0;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleIndexVertexArray> triangles;
@@ -191,7 +191,9 @@ struct BulletWorld {
 } // namespace
 
 struct PhysicsWorld::Impl : btOverlapFilterCallback {
-    explicit Impl(Log& log) : log(log) { bullet.world->getPairCache()->setOverlapFilterCallback(this); }
+    Impl(Log& log, const PhysicsWorld* owner) : log(log), self(owner) {
+        bullet.world->getPairCache()->setOverlapFilterCallback(this);
+    }
     ~Impl() override {
         // Components normally leave before the world goes; whatever is left lets go now.
         for (auto& c : colliders) {
@@ -202,17 +204,18 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         for (auto& b : bodies) {
             takeOut(*b);
             b->body->world = nullptr;
+            b->body->record = nullptr;
             b->body->serial = 0;
         }
         bullet.world->getPairCache()->setOverlapFilterCallback(nullptr);
     }
 
     Log& log;
+    const PhysicsWorld* self;
     BulletWorld bullet;
     std::vector<std::unique_ptr<ColliderRecord>> colliders; // registration order
     std::vector<std::unique_ptr<BodyRecord>> bodies;
     std::unordered_map<const Collider*, ColliderRecord*> colliderIndex;
-    std::unordered_map<const RigidBody*, BodyRecord*> bodyIndex;
     std::vector<ColliderRecord*> ownObjects;     // colliders with an object of their own in the world
     std::vector<ColliderRecord*> waitingForPose; // left out for a transform that was not finite
     std::unordered_map<PairKey, PairState, PairHash> touching;
@@ -252,10 +255,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         auto it = colliderIndex.find(&c);
         return it == colliderIndex.end() ? nullptr : it->second;
     }
-    BodyRecord* recordOf(const RigidBody& b) const {
-        auto it = bodyIndex.find(&b);
-        return it == bodyIndex.end() ? nullptr : it->second;
-    }
+    BodyRecord* recordOf(const RigidBody& b) const { return b.world == self ? b.record : nullptr; }
 
     void markUnresolved(ColliderRecord& rec) {
         rec.resolved = false;
@@ -302,13 +302,13 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         rec.childIndex = -1;
     }
 
-    void addCollider(Collider& c, PhysicsWorld& self) {
+    void addCollider(Collider& c, PhysicsWorld& owner) {
         if (recordOf(c)) return;
         auto rec = std::make_unique<ColliderRecord>();
         rec->collider = &c;
         rec->serial = nextSerial++;
         rec->owner.collider = rec.get();
-        c.world = &self;
+        c.world = &owner;
         c.serial = rec->serial;
         colliderIndex[&c] = rec.get();
         markUnresolved(*rec);
@@ -337,15 +337,15 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         std::erase_if(colliders, [rec](const auto& r) { return r.get() == rec; });
     }
 
-    void addBody(RigidBody& b, PhysicsWorld& self) {
+    void addBody(RigidBody& b, PhysicsWorld& owner) {
         if (recordOf(b)) return;
         auto rec = std::make_unique<BodyRecord>();
         rec->body = &b;
         rec->serial = nextSerial++;
         rec->owner.body = rec.get();
-        b.world = &self;
+        b.world = &owner;
+        b.record = rec.get();
         b.serial = rec->serial;
-        bodyIndex[&b] = rec.get();
         markDirty(*rec);
         bodies.push_back(std::move(rec));
         // Colliders below may belong to it now.
@@ -365,8 +365,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
                 member->childIndex = -1;
                 markUnresolved(*member);
             }
-        bodyIndex.erase(&b);
         b.world = nullptr;
+        b.record = nullptr;
         b.serial = 0;
         std::erase_if(bodies, [rec](const auto& r) { return r.get() == rec; });
     }
@@ -537,19 +537,19 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
             markDirty(*rec.body);
         }
         BodyRecord* body = nearestBody(c);
-        if (rec.body != body) detachFromBody(rec);
+        detachFromBody(rec); // joins again below, in the list its kind now asks for
         rec.resolved = true;
         rec.bad = false;
+        // A solid turned trigger (or back) starts its touches afresh.
+        if (rec.trigger != c.isTrigger) forgetPairs(&rec);
         rec.trigger = c.isTrigger;
         rec.group = c.ignoreGroup;
         rec.seenVersion = c.transform().version();
-        std::string why;
+        std::string why; // set when the collider cannot be built
         if (!finitePose(c.transform()))
             why = "a transform that is not finite";
-        else if (!buildShapeFor(rec, body != nullptr, why))
-            ;
         else
-            why.clear();
+            buildShapeFor(rec, body != nullptr, why);
         if (!why.empty()) {
             // One line per fault: a body whose own pose is broken speaks for its colliders.
             const bool bodySpeaks = body && !finitePose(body->body->transform());
@@ -561,7 +561,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
             if (rec.body) detachFromBody(rec);
             return;
         }
-        if (body && rec.body != body) {
+        if (body) {
             rec.body = body;
             (rec.trigger ? body->triggers : body->solids).push_back(&rec);
             markDirty(*body);
@@ -574,8 +574,10 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         // A triangle mesh cannot move; a body gets the hull of the same mesh.
         ColliderShape desc = rec.collider->shape();
         if (desc.kind != ColliderShape::Kind::TriangleMesh) return buildShape(rec, why);
-        log.warning("Physics: the mesh collider on " + quoted(*rec.collider) +
-                    " moves with a rigid body, so it is simulated as its convex hull");
+        if (!rec.warnedHull)
+            log.warning("Physics: the mesh collider on " + quoted(*rec.collider) +
+                        " moves with a rigid body, so it is simulated as its convex hull");
+        rec.warnedHull = true;
         const Mesh* mesh = desc.mesh;
         if (!mesh || mesh->vertexCount() == 0) {
             why = "no mesh to take its shape from";
@@ -947,8 +949,15 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
             const Quat rotation = fromBt(pose.getRotation());
             if (!finite(position) || !finite(rotation)) continue;
             Transform& tf = rec.body->transform();
-            tf.setPosition(position);
-            tf.setRotation(rotation);
+            const Transform* parent = tf.parent();
+            if (!parent || parent->localToWorld() == Mat4(1.f)) {
+                // At the root, or under a holder at the origin (a burst's pieces): no inverse.
+                tf.setLocalPosition(position);
+                tf.setLocalRotation(rotation);
+            } else {
+                tf.setPosition(position);
+                tf.setRotation(rotation);
+            }
             rec.seenVersion = tf.version();
         }
     }
@@ -1034,7 +1043,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     }
 };
 
-PhysicsWorld::PhysicsWorld(Log& log) : impl(std::make_unique<Impl>(log)) {}
+PhysicsWorld::PhysicsWorld(Log& log) : impl(std::make_unique<Impl>(log, this)) {}
 PhysicsWorld::~PhysicsWorld() = default;
 
 Vec3 PhysicsWorld::gravity() const { return fromBt(impl->bullet.world->getGravity()); }
@@ -1146,6 +1155,17 @@ void PhysicsWorld::setAngularVelocity(RigidBody& body, const Vec3& w) {
     } else {
         body.savedAngularVelocity = w;
     }
+}
+
+BodyMotion PhysicsWorld::motion(const RigidBody& body) const {
+    const BodyRecord* rec = impl->ready(body);
+    if (!rec || !rec->rb)
+        return {body.transform().position(), body.transform().rotation(), body.savedVelocity, body.savedAngularVelocity,
+                body.savedSleeping};
+    const btRigidBody& rb = *rec->rb;
+    const btTransform& pose = rb.getWorldTransform();
+    return {fromBt(pose.getOrigin()), fromBt(pose.getRotation()), fromBt(rb.getLinearVelocity()),
+            fromBt(rb.getAngularVelocity()), rb.getActivationState() == ISLAND_SLEEPING};
 }
 
 bool PhysicsWorld::isSleeping(const RigidBody& body) const {

@@ -27,6 +27,7 @@ namespace platform {
 class Collider;
 class Log;
 class RigidBody;
+struct BodyMotion;
 
 class PhysicsWorld {
 public:
@@ -62,6 +63,7 @@ public:
     void setVelocity(RigidBody& body, const Vec3& v);
     Vec3 angularVelocity(const RigidBody& body) const;
     void setAngularVelocity(RigidBody& body, const Vec3& w);
+    BodyMotion motion(const RigidBody& body) const;
     bool isSleeping(const RigidBody& body) const;
     void wakeUp(RigidBody& body);
     void sleep(RigidBody& body);

@@ -1,5 +1,6 @@
 #include "platform/physics/RigidBody.h"
 
+#include "platform/core/Transform.h"
 #include "platform/engine/Engine.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -44,6 +45,11 @@ void RigidBody::setAngularVelocity(const Vec3& w) {
         world->setAngularVelocity(*this, w);
     else
         savedAngularVelocity = w;
+}
+
+BodyMotion RigidBody::motion() const {
+    if (world) return world->motion(*this);
+    return {transform().position(), transform().rotation(), savedVelocity, savedAngularVelocity, savedSleeping};
 }
 
 bool RigidBody::isSleeping() const { return world ? world->isSleeping(*this) : savedSleeping; }

@@ -27,6 +27,19 @@
 namespace platform {
 
 class PhysicsWorld;
+namespace detail {
+struct BodyRecord;
+}
+
+/// Where a body is and how it moves, in world space, in one read.
+struct BodyMotion {
+    Vec3 position{0.f};
+    Quat rotation{1.f, 0.f, 0.f, 0.f};
+    Vec3 velocity{0.f};
+    /// Radians per second about the world axes.
+    Vec3 angularVelocity{0.f};
+    bool sleeping = false;
+};
 
 enum class ForceMode {
     /// A force in newtons (torque in newton metres), over the next step.
@@ -60,6 +73,10 @@ public:
     Vec3 angularVelocity() const;
     void setAngularVelocity(const Vec3& w);
 
+    /// The pose as the world has it (the transform's when it is out of the world) and the
+    /// motion: what drawing code reads each frame.
+    BodyMotion motion() const;
+
     /// At rest, and skipped by the world until something touches or wakes it.
     bool isSleeping() const;
     void wakeUp();
@@ -75,6 +92,7 @@ public:
 private:
     friend class PhysicsWorld;
     PhysicsWorld* world = nullptr;
+    detail::BodyRecord* record = nullptr;
     std::uint32_t serial = 0;
     // Kept while the body is out of the world, handed over when it enters.
     Vec3 savedVelocity{0.f};

@@ -185,11 +185,12 @@ void MeshExploder::update() {
         for (std::size_t i = 0; i < pieces.size() && i < bodies.size(); ++i) {
             const RigidBody* body = bodies[i];
             if (!body) continue;
+            const BodyMotion m = body->motion();
             MeshFragment& f = pieces[i];
-            f.position = body->transform().position();
-            f.rotation = body->transform().rotation();
-            f.velocity = body->velocity();
-            f.spin = glm::degrees(body->angularVelocity());
+            f.position = m.position;
+            f.rotation = m.rotation;
+            f.velocity = m.velocity;
+            f.spin = glm::degrees(m.angularVelocity);
         }
         return;
     }

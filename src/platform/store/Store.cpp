@@ -88,7 +88,14 @@ std::string moveAside(const std::filesystem::path& path, std::string& why) {
         target = base + "-" + std::to_string(n);
     }
     // Never over an existing name, even one that appeared since the check above.
+#if defined(__EMSCRIPTEN__)
+    // The browser build's C library has no renameat2; its file system is the page's own, and
+    // the folder is locked, so only the check above guards the name there.
+    errno = ENOSYS;
+    int rc = -1;
+#else
     int rc = ::renameat2(AT_FDCWD, path.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE);
+#endif
     if (rc != 0 && (errno == EINVAL || errno == ENOSYS)) rc = ::rename(path.c_str(), target.c_str());
     if (rc != 0) {
         why = std::string("could not rename it: ") + std::strerror(errno);

@@ -1,0 +1,3 @@
+#pragma once
+// Never compiled: the fixture of the test layers.relative_include_refused.
+#include "../../backends/headless/HeadlessRuntime.h"
