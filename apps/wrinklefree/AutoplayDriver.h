@@ -104,6 +104,7 @@ public:
     void beforeFrame();
 
     bool finished() const { return done || !failureText.empty(); }
+    const Settings& settings() const { return config; }
     bool succeeded() const { return done && failureText.empty(); }
     /// Why the run stopped early ("" while it has not).
     const std::string& failure() const { return failureText; }

@@ -61,7 +61,18 @@ std::optional<int> runDesktop(const LaunchOptions& o, const platform::EngineSett
         }
         return hooks.finish ? hooks.finish(engine, status) : status;
     };
-    if (!screenshot) return finish(runtime->run(beforeFrame));
+    if (!screenshot) {
+        std::optional<int> ended;
+        const int status = runtime->run([&](platform::Engine& e) {
+            if (!ended && hooks.exitStatus) ended = hooks.exitStatus(e);
+            if (ended) {
+                runtime->requestQuit();
+                return;
+            }
+            beforeFrame(e);
+        });
+        return finish(ended ? *ended : status);
+    }
 
     const int frames = o.frames > 0 ? o.frames : 60;
     platform::PixelImage last;

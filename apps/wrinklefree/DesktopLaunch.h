@@ -26,6 +26,9 @@ struct GameHooks {
     std::function<void(platform::Engine&)> setup;
     /// Runs before every engine frame (the autoplay feeds its pointer here); may be empty.
     std::function<void(platform::Engine&)> beforeFrame;
+    /// Asked before every frame of a window run (not a screenshot); a value ends the run with
+    /// that exit status (the autoplay once its levels are played). May be empty.
+    std::function<std::optional<int>(platform::Engine&)> exitStatus;
     /// Runs once the game has been told it is paused for the exit, before the window closes;
     /// takes the exit status and returns the one to use. May be empty.
     std::function<int(platform::Engine&, int status)> finish;

@@ -75,12 +75,17 @@ int runHeadlessAutoplay(platform::HeadlessRuntime& runtime, int levels, std::ost
         driver.beforeFrame();
         runtime.step();
     }
+    return reportAutoplayEnd(driver, out, err);
+}
+
+int reportAutoplayEnd(const AutoplayDriver& driver, std::ostream& out, std::ostream& err) {
     if (!driver.succeeded()) {
         err << driver.failure() << '\n';
         return 1;
     }
     out << "autoplay: completed " << driver.completedCount() << " levels\n";
-    if (settings.shop) printAutoplayAccount(out, driver.account());
+    if (driver.settings().shop) printAutoplayAccount(out, driver.account());
+    out << std::flush;
     return 0;
 }
 

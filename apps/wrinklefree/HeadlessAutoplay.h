@@ -23,6 +23,9 @@ void printAutoplayGameOver(std::ostream& out, int level);
 void printAutoplayPurchase(std::ostream& out, int tab, int item, int balance);
 /// The shopping's closing line: start balance, coins earned and spent, items per tab, balance.
 void printAutoplayAccount(std::ostream& out, const AutoplayDriver::StoreAccount& account);
+/// The closing line of a finished run ("completed N levels" on `out`, or the failure on `err`)
+/// and the exit status it means: 0 when every level completed, 1 otherwise.
+int reportAutoplayEnd(const AutoplayDriver& driver, std::ostream& out, std::ostream& err);
 
 /// Plays `levels` levels. Lines go to `out`; a level that overran its time limit is reported
 /// on `err`. Returns 0 when every level completed, 1 otherwise, and 128 + the signal when a

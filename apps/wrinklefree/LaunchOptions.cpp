@@ -22,7 +22,8 @@ bool parseNumber(const std::string& text, T& out, T min, T max) {
 std::string launchUsage() {
     return "usage: wrinklefree [options]\n"
            "  --headless          run without a window (virtual clock, no sound card)\n"
-           "  --autoplay          play by itself through pointer input (with --headless)\n"
+           "  --autoplay          play by itself through pointer input, in the window or with\n"
+           "                      --headless: one line per level, then \"completed N levels\", and exit\n"
            "  --autoplay-reckless like --autoplay, but the first attempt at every level with an\n"
            "                      obstacle runs into it (the game over and retry, played through)\n"
            "  --autoplay-shop     the autoplay spends its coins in the store, by pressing its buttons\n"
@@ -36,7 +37,10 @@ std::string launchUsage() {
            "  --fullscreen        start in full screen (F11 toggles it)\n"
            "  --screenshot FILE   draw --frames frames offscreen, write the last one as a PNG, exit\n"
            "                      (combines with --autoplay; needs no display)\n"
+           "  --frame-times FILE  write each window frame's interval (ms) and part of the game to FILE\n"
            "  --data-dir DIR      keep the save data in DIR instead of the XDG data folder\n"
+           "  --verbose           show every log line on the terminal, not only warnings and errors\n"
+           "                      (the window's log file, wrinklefree.log in the data folder, has them all)\n"
            "  --print-store       print every stored key as key=value, sorted, and exit; only\n"
            "                      reads, and exits with 1 when the store is damaged\n"
            "  --help              show this text\n";
@@ -67,6 +71,8 @@ ParseResult parseLaunchOptions(const std::vector<std::string>& args) {
             o.autoplayShop = true;
         } else if (a == "--autoplay-settings") {
             o.autoplaySettings = true;
+        } else if (a == "--verbose" || a == "-v") {
+            o.verbose = true;
         } else if (a == "--print-store") {
             o.printStore = true;
         } else if (a == "--levels") {
@@ -121,6 +127,14 @@ ParseResult parseLaunchOptions(const std::vector<std::string>& args) {
                 return result;
             }
             o.screenshot = *v;
+        } else if (a == "--frame-times") {
+            const std::string* v = value("a file name");
+            if (!v) return result;
+            if (v->empty()) {
+                result.error = "--frame-times needs a file name, not an empty one";
+                return result;
+            }
+            o.frameTimes = *v;
         } else if (a == "--data-dir") {
             const std::string* v = value("a folder");
             if (!v) return result;

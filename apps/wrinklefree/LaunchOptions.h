@@ -16,6 +16,7 @@ struct LaunchOptions {
     bool autoplayShop = false;     // the autoplay spends its coins in the store
     bool autoplaySettings = false; // the autoplay opens and closes the settings once
     bool printStore = false;
+    bool verbose = false; // the window: every log line on the terminal, not only the problems
     int levels = 1;
     std::optional<int> startLevel; // --level: the saved level is set to this before the game boots
     std::optional<std::uint32_t> seed;
@@ -26,6 +27,7 @@ struct LaunchOptions {
     bool windowSizeGiven = false; // --window was on the command line
     bool fullscreen = false;
     std::string screenshot; // non-empty: draw `frames` frames, write the last as this PNG, exit
+    std::string frameTimes; // non-empty: the window's frame intervals go to this file
 };
 
 struct ParseResult {

@@ -8,7 +8,10 @@
 #include <random>
 
 #include "DesktopLaunch.h"
+#include "FrameTimes.h"
 #include "HeadlessAutoplay.h"
+#include "HeadlessFallback.h"
+#include "LaunchLog.h"
 #include "LaunchOptions.h"
 #include "backends/headless/HeadlessRuntime.h"
 #include "boot/StoredKeys.h"
@@ -94,9 +97,20 @@ int runHeadless(const LaunchOptions& o, const std::filesystem::path& folder, std
 
 // The window (or an offscreen one for --screenshot); nullopt when there is no display.
 std::optional<int> runWindowed(const LaunchOptions& o, const std::filesystem::path& folder) {
+    // Every line goes to the log file; the terminal shows the problems (all with --verbose).
+    LaunchLog launchLog(std::cerr, o.verbose);
+    platform::EngineSettings settings = engineSettings(o, folder);
+    settings.echoLog = false;
+    settings.logSinks.push_back(&launchLog);
+
     std::unique_ptr<AutoplayDriver> driver;
+    std::optional<FrameTimes> frameTimes;
+    if (!o.frameTimes.empty()) frameTimes.emplace(o.frameTimes);
     GameHooks hooks;
     hooks.setup = [&](platform::Engine& engine) {
+        // The window is there: only now does the log file go into the data folder.
+        std::string logError;
+        if (!launchLog.openFile(LaunchLog::fileIn(folder), logError)) engine.log().warning(logError);
         applyStartLevel(o, engine);
         content::registerGameScenes(engine, content::buildAssetLibrary());
         if (!o.autoplay) return;
@@ -108,13 +122,19 @@ std::optional<int> runWindowed(const LaunchOptions& o, const std::filesystem::pa
             printAutoplayPurchase(std::cout, tab, item, balance);
         };
     };
-    // Once its levels are done the autoplay lets go and the window is the player's.
-    if (o.autoplay)
-        hooks.beforeFrame = [&](platform::Engine&) {
-            if (driver && !driver->finished()) driver->beforeFrame();
+    hooks.beforeFrame = [&](platform::Engine& engine) {
+        if (frameTimes) frameTimes->beforeFrame(engine);
+        if (driver && !driver->finished()) driver->beforeFrame();
+    };
+    // As headless: once its levels are played (or it gives up) the run ends with its closing line.
+    if (o.autoplay) {
+        hooks.exitStatus = [&](platform::Engine&) -> std::optional<int> {
+            if (!driver || !driver->finished()) return std::nullopt;
+            return reportAutoplayEnd(*driver, std::cout, std::cerr);
         };
+    }
     hooks.finish = [](platform::Engine& engine, int status) { return finishSaving(engine, status, std::cerr); };
-    return runDesktop(o, engineSettings(o, folder), hooks);
+    return runDesktop(o, settings, hooks);
 }
 
 } // namespace
@@ -184,10 +204,19 @@ int launch(const std::vector<std::string>& args, std::ostream& out, std::ostream
 
     if (!o.headless) {
         if (auto status = runWindowed(o, folder)) return *status;
-        // No display: the line saying so is out; show the game playing itself instead.
-        LaunchOptions fallback = o;
-        fallback.autoplay = true;
-        return runHeadless(fallback, folder, out, err);
+        // No display: the line saying so is out; show the game playing itself instead, away
+        // from the player's save unless they named a data folder.
+        std::optional<ScratchDataFolder> scratch;
+        if (o.dataDir.empty()) {
+            scratch.emplace();
+            if (scratch->path().empty()) {
+                err << "wrinklefree: " << scratch->error() << "\n";
+                return 1;
+            }
+            out << "wrinklefree: playing by itself; your save is not touched\n";
+        }
+        const LaunchOptions fallback = headlessFallback(o, scratch ? scratch->path() : folder);
+        return runHeadless(fallback, fallback.dataDir, out, err);
     }
     return runHeadless(o, folder, out, err);
 }

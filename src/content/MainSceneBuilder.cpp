@@ -5,6 +5,7 @@
 #include <string>
 
 #include "audio/SoundManager.h"
+#include "audio/SteamHissFader.h"
 #include "board/GemObject.h"
 #include "board/GemSpawnerContainer.h"
 #include "board/InteractiveCollider.h"
@@ -44,6 +45,7 @@
 #include "play/ClothesController.h"
 #include "play/GameManager.h"
 #include "play/LevelContainer.h"
+#include "play/SmoothingSweep.h"
 #include "ui/SettingsContainer.h"
 
 namespace content {
@@ -339,6 +341,21 @@ void MainSceneBuilder::buildGarments() {
         r.material().setPaintMask(paint.texture());
         controller.allClothes.push_back(&clothes);
     }
+
+    // A finished garment's last creases are pressed away in a sweep, steam along its front;
+    // one put away at once is shown sweeping by a stand-in that then slides off the board.
+    platform::SceneObject& sweepObject = kit::object(scene, "SmoothingSweep", garmentRoot);
+    auto& sweep = sweepObject.addComponent<game::SmoothingSweep>();
+    platform::SceneObject& standIn = kit::object(scene, "DoneGarmentStandIn", garmentRoot);
+    sweep.standIn = &standIn.addComponent<platform::MeshRenderer>();
+    standIn.setActive(false);
+    platform::SceneObject& steam = kit::object(scene, "SweepSteam", nullptr);
+    platform::ParticleSettings puffs = assets.particles.steam;
+    puffs.startSpeed = {0.3f, 0.8f};
+    puffs.startSize = {0.35f, 0.7f};
+    puffs.shapeRadius = 0.5f;
+    sweep.steam = &effect(steam, puffs);
+    refs.gameManager->doneSweep = &sweep;
 }
 
 void MainSceneBuilder::buildLevelGroups() {
@@ -628,7 +645,7 @@ void MainSceneBuilder::buildAudio() {
     platform::AudioSource& music = source("Music");
     music.setClip(s.music);
     music.setLoop(true);
-    music.setVolume(0.45f);
+    music.setVolume(SoundBank::musicVolume);
     music.setPlayOnAwake(true); // the music plays by itself from the scene's start
     sound.music = &music;
     sound.audio1 = &source("IronEffects");
@@ -636,6 +653,9 @@ void MainSceneBuilder::buildAudio() {
     loop.setLoop(true); // the ironing loop keeps sounding until a stopping sound
     sound.audio2 = &loop;
     sound.audio3 = &source("UiEffects");
+    auto& hiss = o.addComponent<game::SteamHissFader>();
+    hiss.sound = &sound;
+    hiss.iron = refs.gameManager->myChar ? &refs.gameManager->myChar->object().transform() : nullptr;
 
     sound.breakBeadSounds = s.breakBeadSounds;
     sound.dieSound = s.dieSound;

@@ -29,6 +29,14 @@ void ClothesAnimationContainer::dressFoldingCopy(platform::Animation& copy, cons
         skin->setSharedMaterial(look->drawnMaterial());
 }
 
+bool ClothesAnimationContainer::hasFoldsLeft(int index) const {
+    const int k = myAnimCounter;
+    if (k < 0 || k >= static_cast<int>(animIndex.size())) return false;
+    if (index < 0 || index >= static_cast<int>(animatableClothing.size())) return false;
+    const platform::Animation* copy = animatableClothing[static_cast<std::size_t>(index)];
+    return copy && animIndex[static_cast<std::size_t>(k)] < static_cast<int>(copy->clipCount());
+}
+
 bool ClothesAnimationContainer::playAnimationForClothing(int index) {
     const int k = myAnimCounter;
     const bool slotKnown = k >= 0 && k < static_cast<int>(animIndex.size());

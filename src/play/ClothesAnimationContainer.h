@@ -43,6 +43,9 @@ public:
     /// tap threw the garment away. An index without a copy does nothing and returns true, so a
     /// broken catalogue cannot hold the level forever. Main thread only.
     bool playAnimationForClothing(int index);
+    /// Whether the copy at `index` still has a fold to play (false: its next tap throws it, or
+    /// there is no copy). The tap that only brings a later garment in counts as before its folds.
+    bool hasFoldsLeft(int index) const;
 
     /// Gives every skinned renderer of a folding copy the material of the ironed garment's mesh
     /// renderer, so the folded garment shows its colour and paint. Main thread only.

@@ -56,6 +56,7 @@ class GemSpawnerContainer;
 class LevelContainer;
 class ObstacleManager;
 class PlayerCharacter;
+class SmoothingSweep;
 class ProgressGroupManager;
 class UIManager;
 
@@ -136,6 +137,8 @@ public:
     /// The iron's contact colliders, active only while the iron is down.
     platform::SceneObject* colliderContainer = nullptr;
     platform::ParticleSystem* steamDropFX = nullptr;
+    /// Smooths a finished garment's last creases (optional: without it they stay).
+    SmoothingSweep* doneSweep = nullptr;
     /// Where the iron waits while the next garment slides in.
     platform::Transform* ironPoint = nullptr;
     platform::MeshRenderer* ironMesh = nullptr;

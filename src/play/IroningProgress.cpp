@@ -20,6 +20,7 @@
 #include "play/LevelContainer.h"
 #include "play/LevelPlan.h"
 #include "play/PlayTuning.h"
+#include "play/SmoothingSweep.h"
 #include "ui/ProgressGroupManager.h"
 #include "ui/UIManager.h"
 
@@ -103,7 +104,15 @@ void IroningProgress::finishGarment() {
     gm.deltaProgessBar = 0.f;
     gm.deltaHapticBar = 0.f;
 
-    if (gm.currentClothingIndex > 1 || gm.isOneShirtMode) {
+    const bool last = gm.currentClothingIndex > 1 || gm.isOneShirtMode;
+    if (gm.doneSweep && gm.currentLevelContainer && gm.currentClothingIndex >= 0) {
+        const auto i = static_cast<std::size_t>(gm.currentClothingIndex);
+        const auto& garments = gm.currentLevelContainer->myShirtTex;
+        // The last garment stays on the board while the camera waits; the others are put away
+        // at once, so a stand-in shows their sweep.
+        if (i < garments.size() && garments[i]) gm.doneSweep->sweep(*garments[i], !last);
+    }
+    if (last) {
         gm.liftIron();
         gm.pendingTransition = true;
         gm.preLevelComplete();

@@ -8,6 +8,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Text.h"
 #include "play/Clothes.h"
 #include "play/ClothesAnimationContainer.h"
 #include "play/GameManager.h"
@@ -73,6 +74,7 @@ void LevelCompletion::doShirtClickSequence() {
         if (!gm.alreadyPlayingSparkles) gm.sparklesPS->play();
         gm.alreadyPlayingSparkles = true;
         gm.addPointsToScore(tuning::coinsPerFold);
+        showFoldLabelIfFoldsLeft();
         return;
     }
     gm.sparklesPS->stop();
@@ -82,11 +84,22 @@ void LevelCompletion::doShirtClickSequence() {
         if (sound) sound->playLevelComplete();
         gm.taptapUI->setActive(false);
         gm.finishedShirtSequence = true;
-    } else if (sound) {
-        sound->playCompleteClothing();
+    } else {
+        if (sound) sound->playCompleteClothing();
+        showFoldLabelIfFoldsLeft();
     }
     haptics.request(HapticKind::Success);
     gm.alreadyPlayingSparkles = false;
+}
+
+void LevelCompletion::showFoldLabelIfFoldsLeft() {
+    // The cue stays; only its "TAP TO FOLD!" goes once the next tap throws instead of folding.
+    auto* label = gm.taptapUI ? gm.taptapUI->getComponentInChildren<platform::Text>(true) : nullptr;
+    if (!label) return;
+    const int slot = gm.currentClothingClickIndex;
+    const Clothes* garment =
+        slot >= 0 && slot < tuning::garmentSlots ? gm.currentLevelClothes[static_cast<std::size_t>(slot)] : nullptr;
+    label->object().setActive(garment && gm.clothesAnimationContainer->hasFoldsLeft(garment->index));
 }
 
 void LevelCompletion::levelComplete() {

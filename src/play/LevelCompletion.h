@@ -20,6 +20,9 @@ public:
     void levelComplete();
 
 private:
+    /// "TAP TO FOLD!" shows while the garment in the closet has folds left.
+    void showFoldLabelIfFoldsLeft();
+
     GameManager& gm;
 };
 

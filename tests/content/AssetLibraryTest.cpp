@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <span>
 #include <string>
 
 #include "backends/headless/HeadlessRuntime.h"
 #include "content/assets/AssetLibrary.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
 #include "platform/core/Transform.h"
@@ -291,6 +293,59 @@ TEST(Sounds, EveryClipIsAudibleWithoutClippingAndLoopsAreSeamless) {
     for (const auto& loop : {s.music, s.loopIroning}) {
         const auto samples = loop->floatSamples();
         EXPECT_LT(std::abs(samples.back() - samples.front()), 0.1f) << loop->name() << " clicks at its loop point";
+    }
+}
+
+/// dBFS of the RMS of `count` samples from `from`, times `volume` (the source's).
+double rmsDb(std::span<const float> samples, std::size_t from, std::size_t count, float volume) {
+    double sum = 0.0;
+    for (std::size_t i = from; i < from + count; ++i) sum += static_cast<double>(samples[i]) * samples[i];
+    return 20.0 * std::log10(std::sqrt(sum / static_cast<double>(count)) * volume + 1e-12);
+}
+
+/// A one-shot's loudness: the RMS of its loudest 100 ms, in 10 ms steps.
+double loudestDb(const platform::AudioClip& clip, float volume) {
+    const auto samples = clip.floatSamples();
+    const std::size_t window = std::min<std::size_t>(samples.size(), static_cast<std::size_t>(clip.sampleRate()) / 10);
+    double best = -300.0;
+    for (std::size_t at = 0; at + window <= samples.size(); at += window / 10)
+        best = std::max(best, rmsDb(samples, at, window, volume));
+    return best;
+}
+
+TEST(Sounds, LevelledForWhatPlaysMusicNearMinus20EffectsClearlyAboveItNoneClipping) {
+    const content::SoundBank& s = lib().sounds;
+    const auto music = s.music->floatSamples();
+    const double musicDb = rmsDb(music, 0, music.size(), content::SoundBank::musicVolume);
+    EXPECT_NEAR(musicDb, -20.0, 1.0) << "the music as it plays";
+    const auto hiss = s.loopIroning->floatSamples();
+    EXPECT_GE(rmsDb(hiss, 0, hiss.size(), 1.f), musicDb + 3.0) << "the steam is heard over the music";
+
+    // The volume each one-shot is played at (the level-complete and game-over sounds at 0.8).
+    struct Shot {
+        std::shared_ptr<platform::AudioClip> clip;
+        float volume;
+    };
+    std::vector<Shot> shots = {{s.pickupIron, 1.f},
+                               {s.dropIron, 1.f},
+                               {s.ironCompletedSound, 1.f},
+                               {s.tapSoundFoldClothes, 1.f},
+                               {s.completedFoldClothes, 1.f},
+                               {s.playBTNSound, 1.f},
+                               {s.coinSound, 1.f},
+                               {s.unlockedCustomization, 1.f},
+                               {s.winSound, 0.8f},
+                               {s.dieSound, 0.8f}};
+    for (const auto& bead : s.breakBeadSounds) shots.push_back({bead, 1.f});
+    for (const Shot& shot : shots) {
+        const double db = loudestDb(*shot.clip, shot.volume);
+        EXPECT_GE(db, musicDb + 6.0) << shot.clip->name() << " at " << db << " dBFS is lost under the music";
+        EXPECT_LE(db, -6.0) << shot.clip->name() << " at " << db << " dBFS is harsh";
+    }
+    for (const auto& clip : s.all()) {
+        float peak = 0.f;
+        for (float v : clip->floatSamples()) peak = std::max(peak, std::abs(v));
+        EXPECT_LE(peak, content::SoundBank::peakCeiling + 1e-4f) << clip->name() << " peaks above -1 dBFS";
     }
 }
 

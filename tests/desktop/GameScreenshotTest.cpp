@@ -12,6 +12,7 @@
 #include "content/assets/AssetLibrary.h"
 #include "platform/paint/ColorCounter.h"
 #include "platform/paint/PaintableTexture.h"
+#include "platform/render/Material.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/ui/Animation.h"
 #include "play/Clothes.h"
@@ -188,6 +189,24 @@ TEST(GameScreenshot, TitleThenAGarmentHalfIronedThenTheCloset) {
             << "folded " << middle.r << " " << middle.g << " " << middle.b << " against the board's " << pressed.r
             << " " << pressed.g << " " << pressed.b;
         EXPECT_LT(std::min({middle.r, middle.g, middle.b}), 0.85f) << "the folded garment is near white";
+
+        // Done means smooth: the garment was finished at its completion share, but the copy in
+        // the closet shows no crease. Its material's mask is the garment's: every cloth texel
+        // pressed, in the mask and in the texture the frame was drawn with.
+        const auto& shown = copy->drawnMaterial()->paintMask();
+        ASSERT_TRUE(shown) << "the folded copy has no mask: it would be drawn creased all over";
+        const PaintableTexture* garment = nullptr;
+        for (const PaintableTexture* p : game.game()->currentLevelContainer->myShirtTex)
+            if (p && p->texture() == shown) garment = p;
+        ASSERT_TRUE(garment) << "the folded copy does not wear the ironed garment's mask";
+        const PaintMask& m = garment->mask();
+        int creased = 0;
+        for (int y = 0; y < m.height(); ++y)
+            for (int x = 0; x < m.width(); ++x)
+                if (m.isCloth(x, y) && shown->pixels()[static_cast<std::size_t>(y * m.width() + x)].r != 255) ++creased;
+        EXPECT_EQ(creased, 0) << "creased cloth texels in the closet, of " << m.clothTexels();
+        EXPECT_EQ(m.paintedClothTexels(), m.clothTexels());
+        if (HasFailure() || keep) keepForInspection(closet, "game-closet");
     }
 }
 

@@ -36,7 +36,7 @@ TEST(Launcher, TheAutoplayClosesAnInterstitialOnceItOffersItsCloseButton) {
     useOffscreenVideo();
     launcher::LaunchOptions o;
     o.screenshot = (testsupport::freshFolder("advert") / "frame.png").string();
-    o.frames = 150; // 2.5 s: the close button comes after 2 s
+    o.frames = 150; // 2.5 s: the close button comes within the first second
     o.autoplay = true;
     launcher::GameHooks hooks;
     hooks.setup = [](Engine& engine) {
@@ -45,18 +45,38 @@ TEST(Launcher, TheAutoplayClosesAnInterstitialOnceItOffersItsCloseButton) {
         engine.services().adverts().showInterstitial();
     };
     int frames = 0;
-    bool showingAfterOneSecond = false, showingAtTheEnd = true;
+    bool showingAfterHalfASecond = false, showingAfterOneSecond = true, showingAtTheEnd = true;
     hooks.beforeFrame = [&](Engine& engine) {
         const bool showing = engine.services().adverts().isShowing();
-        if (++frames == 60) showingAfterOneSecond = showing;
+        if (++frames == 30) showingAfterHalfASecond = showing;
+        if (frames == 62) showingAfterOneSecond = showing;
         showingAtTheEnd = showing;
     };
     EXPECT_EQ(launcher::runDesktop(o, testsupport::quietSettings(), hooks), 0);
-    EXPECT_TRUE(showingAfterOneSecond) << "the advert is given its time on screen";
+    EXPECT_TRUE(showingAfterHalfASecond) << "the advert is given its time on screen";
+    EXPECT_FALSE(showingAfterOneSecond) << "and can be closed within a second";
     EXPECT_FALSE(showingAtTheEnd);
     const auto image = PngFile::read(o.screenshot);
     ASSERT_TRUE(image);
     EXPECT_NEAR(meanColor(*image, 0, 940, 20, 960).r, 1.f, 0.02f) << "the advert's veil is gone from the frame";
+}
+
+TEST(Launcher, AWindowRunEndsWithTheStatusItsHookGivesOnceItGivesOne) {
+    // The windowed autoplay ends like the headless one: when it is done, with its status.
+    useOffscreenVideo();
+    launcher::LaunchOptions o;
+    o.windowWidth = 200;
+    o.windowHeight = 300;
+    launcher::GameHooks hooks;
+    hooks.setup = [](Engine& engine) { BoardScene scene(engine); };
+    int frames = 0;
+    hooks.beforeFrame = [&](Engine&) { ++frames; };
+    hooks.exitStatus = [&](Engine&) -> std::optional<int> {
+        if (frames < 5) return std::nullopt;
+        return 3;
+    };
+    EXPECT_EQ(launcher::runDesktop(o, testsupport::quietSettings(), hooks), 3);
+    EXPECT_EQ(frames, 5) << "no frame is fed once the run has ended";
 }
 
 // A terminal closing under the window (SIGHUP), Ctrl-C or a polite kill: the window leaves as

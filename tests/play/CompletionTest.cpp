@@ -95,6 +95,27 @@ TEST_F(Completion, AOneGarmentLevelFoldsInThreeTapsAndThrowsOnTheFourth) {
     EXPECT_EQ(store.getInt(currentLevel, 0), 2);
 }
 
+TEST_F(Completion, TapToFoldShowsOnlyWhileTheGarmentInTheClosetHasFoldsLeft) {
+    Text* label = nullptr;
+    {
+        Scene::Build build(scene);
+        label = &scene.createObject("TapText", &gm->taptapUI->transform()).addComponent<Text>();
+    }
+    openCloset(4); // garments 5, 16, 9, three clips each
+    // After each tap: fold, fold, last fold (the next tap throws), throw (the next garment is
+    // to come), bring in, fold, fold, last fold, throw, ...
+    const bool shown[] = {true, true, false, true, true, true, true, false, true, true, true, true, false};
+    for (std::size_t tap = 0; tap < std::size(shown); ++tap) {
+        rt.tap(centre());
+        rt.step();
+        EXPECT_EQ(label->object().activeSelf(), shown[tap]) << "after tap " << tap + 1;
+    }
+    rt.tap(centre()); // the last throw
+    rt.step();
+    EXPECT_TRUE(gm->levelIsComplete);
+    EXPECT_FALSE(gm->taptapUI->activeSelf());
+}
+
 TEST_F(Completion, LaterGarmentsFirstShowThenFoldThenGo) {
     openCloset(4); // garments 5, 16, 9, three clips each
     auto tapOnce = [&] {

@@ -21,7 +21,7 @@ namespace platform {
 
 class OverlayAdvertPresenter final : public AdvertPresenter {
 public:
-    float closeDelay = 2.f;
+    float closeDelay = 0.8f; // closable within a second: long enough to be seen, not to annoy
     float rewardedSeconds = 3.f;
 
     void showInterstitial(std::function<void()> onClosed) override;

@@ -311,6 +311,15 @@ struct SoundBank {
         tapSoundFoldClothes, completedFoldClothes, playBTNSound, coinSound, unlockedCustomization, music;
     /// Every clip above, for checks.
     std::vector<std::shared_ptr<platform::AudioClip>> all() const;
+
+    /// The music source's volume; the clips are levelled for what plays: the music at about
+    /// musicLevelDb RMS, the steam loop and every effect clearly above it, nothing clipping.
+    static constexpr float musicVolume = 0.45f;
+    static constexpr float musicLevelDb = -20.f;
+    static constexpr float hissLevelDb = -16.f;
+    static constexpr float effectLevelDb = -12.f;
+    /// The highest sample of any clip (-1 dBFS).
+    static constexpr float peakCeiling = 0.89f;
 };
 
 } // namespace content

@@ -1,5 +1,6 @@
 // Every sound of the game, synthesised: soft bells, plucks, filtered noise for steam and
-// cloth, and a light, looping tune. Levels are normalised well below clipping.
+// cloth, and a light, looping tune. Each clip is levelled by loudness, not by its peak: the
+// music sits at about -20 dBFS RMS as it plays, the effects well above it, none clipping.
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +16,8 @@ namespace {
 constexpr float twoPi = 6.28318531f;
 constexpr int fxRate = 44100;
 constexpr int musicRate = 22050;
+// Every effect is levelled around this; a light click sits a little below the rewards.
+constexpr float fx = SoundBank::effectLevelDb;
 
 float noteHz(int midi) { return 440.f * std::pow(2.f, static_cast<float>(midi - 69) / 12.f); }
 
@@ -136,12 +139,24 @@ public:
         samples.resize(std::min(keep, samples.size()));
     }
 
-    /// Scales to `peak` and fades the last few milliseconds (unless the clip loops).
-    std::shared_ptr<platform::AudioClip> finish(std::string name, float peak, bool loop = false) {
+    /// Levels the clip to `levelDb` of loudness (see loudnessDb), or lower where its peak
+    /// would pass the ceiling, and fades the last few milliseconds (unless the clip loops).
+    std::shared_ptr<platform::AudioClip> finish(std::string name, float levelDb, bool loop = false) {
         float top = 0.f;
         for (float v : samples) top = std::max(top, std::abs(v));
-        const float scale = top > 0.f ? peak / top : 0.f;
-        for (float& v : samples) v *= scale;
+        const float level = loudness(loop);
+        float scale = level > 0.f ? std::pow(10.f, levelDb / 20.f) / level : 0.f;
+        // Peaks past the ceiling: up to 6 dB of them are rounded off by a soft knee (only the
+        // few loudest samples, a kick or a strike, pass its start); beyond that the clip is
+        // turned down.
+        constexpr float ceiling = SoundBank::peakCeiling, knee = 0.55f, width = ceiling - knee;
+        if (top * scale > 2.f * ceiling) scale = 2.f * ceiling / top;
+        const bool limit = top * scale > ceiling;
+        for (float& v : samples) {
+            v *= scale;
+            if (limit && std::abs(v) > knee)
+                v = std::copysign(knee + width * std::tanh((std::abs(v) - knee) / width), v);
+        }
         if (!loop) {
             const std::size_t fade = std::min<std::size_t>(samples.size(), static_cast<std::size_t>(rate / 200));
             for (std::size_t i = 0; i < fade; ++i)
@@ -151,6 +166,25 @@ public:
     }
 
 private:
+    /// A loop is as loud as its RMS over the whole clip; a one-shot as the RMS of its loudest
+    /// 100 ms, which is what the ear takes for the loudness of a short sound.
+    float loudness(bool loop) const {
+        if (samples.empty()) return 0.f;
+        if (loop) {
+            double sum = 0.0;
+            for (float v : samples) sum += static_cast<double>(v) * v;
+            return static_cast<float>(std::sqrt(sum / static_cast<double>(samples.size())));
+        }
+        const std::size_t window = std::min(samples.size(), static_cast<std::size_t>(rate / 10));
+        double sum = 0.0, best = 0.0;
+        for (std::size_t i = 0; i < samples.size(); ++i) {
+            sum += static_cast<double>(samples[i]) * samples[i];
+            if (i >= window) sum -= static_cast<double>(samples[i - window]) * samples[i - window];
+            if (i + 1 >= window) best = std::max(best, sum);
+        }
+        return static_cast<float>(std::sqrt(std::max(best, 0.0) / static_cast<double>(window)));
+    }
+
     int rate;
     std::vector<float> samples;
 };
@@ -160,7 +194,7 @@ auto decay(float k) {
 }
 
 std::shared_ptr<platform::AudioClip> chime(const char* name, std::initializer_list<int> notes, float step, float tail,
-                                           float peak) {
+                                           float levelDb) {
     const float total = step * static_cast<float>(notes.size()) + tail;
     Track t(total, fxRate);
     float at = 0.f;
@@ -169,7 +203,7 @@ std::shared_ptr<platform::AudioClip> chime(const char* name, std::initializer_li
         t.note(at, noteHz(n + 12), tail * 0.6f, 0.15f, Voice::Sine);
         at += step;
     }
-    return t.finish(name, peak);
+    return t.finish(name, levelDb);
 }
 
 std::shared_ptr<platform::AudioClip> music() {
@@ -201,7 +235,8 @@ std::shared_ptr<platform::AudioClip> music() {
                     true); // shaker
         }
     }
-    return t.finish("music", 0.6f, true);
+    // Levelled for what plays: the clip at its source's volume.
+    return t.finish("music", SoundBank::musicLevelDb - 20.f * std::log10(SoundBank::musicVolume), true);
 }
 
 } // namespace
@@ -213,13 +248,13 @@ void buildSounds(AssetLibrary& lib) {
         t.note(0.f, 330.f, 0.2f, 0.25f, Voice::Sine, 620.f);
         t.noise(0.f, 0.22f, 0.5f, 0.25f, 0.05f, 11,
                 [](float x) { return std::sin(std::min(x / 0.22f, 1.f) * 3.14159f); });
-        s.pickupIron = t.finish("pickupIron", 0.45f);
+        s.pickupIron = t.finish("pickupIron", fx - 1.f);
     }
     {
         Track t(0.3f, fxRate);
         t.note(0.f, 170.f, 0.25f, 0.7f, Voice::Sine, 70.f);
         t.noise(0.f, 0.12f, 0.6f, 0.12f, 0.02f, 12, decay(30.f));
-        s.dropIron = t.finish("dropIron", 0.55f);
+        s.dropIron = t.finish("dropIron", fx);
     }
     {
         // A steady hiss whose swell repeats exactly over the clip, so it loops without a seam.
@@ -229,31 +264,31 @@ void buildSounds(AssetLibrary& lib) {
             return 0.7f + 0.2f * std::sin(twoPi * x / len) + 0.1f * std::sin(twoPi * 3.f * x / len);
         });
         t.closeLoop(len);
-        s.loopIroning = t.finish("loopIroning", 0.3f, true);
+        s.loopIroning = t.finish("loopIroning", SoundBank::hissLevelDb, true);
     }
-    s.ironCompletedSound = chime("ironCompleted", {72, 76, 79, 84}, 0.07f, 0.6f, 0.6f);
+    s.ironCompletedSound = chime("ironCompleted", {72, 76, 79, 84}, 0.07f, 0.6f, fx);
     {
         Track t(0.16f, fxRate);
         t.noise(0.f, 0.16f, 0.8f, 0.5f, 0.12f, 15,
                 [](float x) { return std::sin(std::min(x / 0.16f, 1.f) * 3.14159f); });
         t.note(0.f, noteHz(79), 0.12f, 0.12f, Voice::Pluck);
-        s.tapSoundFoldClothes = t.finish("tapFold", 0.5f);
+        s.tapSoundFoldClothes = t.finish("tapFold", fx - 1.f);
     }
-    s.completedFoldClothes = chime("completedFold", {79, 84}, 0.09f, 0.45f, 0.55f);
+    s.completedFoldClothes = chime("completedFold", {79, 84}, 0.09f, 0.45f, fx);
     {
         Track t(0.09f, fxRate);
         t.note(0.f, 880.f, 0.08f, 0.6f, Voice::Sine, 620.f);
         t.note(0.f, 1760.f, 0.04f, 0.15f, Voice::Sine);
-        s.playBTNSound = t.finish("click", 0.5f);
+        s.playBTNSound = t.finish("click", fx - 2.f);
     }
     {
         Track t(0.35f, fxRate);
         t.note(0.f, noteHz(83), 0.07f, 0.4f, Voice::Triangle);
         t.note(0.07f, noteHz(88), 0.28f, 0.4f, Voice::Bell);
         t.note(0.07f, noteHz(100), 0.15f, 0.08f, Voice::Sine);
-        s.coinSound = t.finish("coin", 0.55f);
+        s.coinSound = t.finish("coin", fx);
     }
-    s.unlockedCustomization = chime("unlocked", {72, 76, 79, 84, 88}, 0.06f, 0.7f, 0.6f);
+    s.unlockedCustomization = chime("unlocked", {72, 76, 79, 84, 88}, 0.06f, 0.7f, fx);
     {
         constexpr float beat = 0.16f;
         Track t(2.2f, fxRate);
@@ -262,19 +297,19 @@ void buildSounds(AssetLibrary& lib) {
         for (int i = 0; i < 6; ++i) t.note(when[i] * beat, noteHz(tune[i]), i == 5 ? 1.3f : 0.5f, 0.5f, Voice::Bell);
         for (int n : {60, 64, 67, 72}) t.note(5.f * beat, noteHz(n), 1.3f, 0.08f, Voice::Pad);
         t.note(5.f * beat, noteHz(48), 1.2f, 0.3f, Voice::Bass);
-        s.winSound = t.finish("win", 0.65f);
+        s.winSound = t.finish("win", fx);
     }
     {
         Track t(0.9f, fxRate);
         t.note(0.f, 392.f, 0.28f, 0.4f, Voice::Triangle, 349.f);
         t.note(0.3f, 330.f, 0.6f, 0.4f, Voice::Triangle, 196.f);
-        s.dieSound = t.finish("die", 0.5f);
+        s.dieSound = t.finish("die", fx);
     }
     for (int i = 0; i < 3; ++i) {
         Track t(0.25f, fxRate);
         t.note(0.f, noteHz(84 + i * 3), 0.22f, 0.4f, Voice::Bell);
         t.noise(0.f, 0.05f, 0.4f, 0.8f, 0.4f, static_cast<std::uint32_t>(20 + i), decay(80.f));
-        s.breakBeadSounds.push_back(t.finish("bead" + std::to_string(i), 0.45f));
+        s.breakBeadSounds.push_back(t.finish("bead" + std::to_string(i), fx - 1.f));
     }
     s.music = music();
 }

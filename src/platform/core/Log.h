@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -22,7 +23,8 @@ public:
 
 class Log {
 public:
-    explicit Log(bool echoToStderr = true) : echo(echoToStderr) {}
+    explicit Log(bool echoToStderr = true, std::vector<LogSink*> initialSinks = {})
+        : sinks(std::move(initialSinks)), echo(echoToStderr) {}
 
     void info(std::string_view text) { write(LogLevel::Info, text); }
     void warning(std::string_view text) { write(LogLevel::Warning, text); }

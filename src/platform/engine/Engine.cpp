@@ -16,7 +16,7 @@ std::filesystem::path resolveDataFolder(const std::filesystem::path& configured)
 } // namespace
 
 Engine::Engine(const EngineSettings& settings)
-    : config(settings), logger(settings.echoLog), rng(settings.seed),
+    : config(settings), logger(settings.echoLog, settings.logSinks), rng(settings.seed),
       physicsWorld(std::make_unique<PhysicsWorld>(logger)), world(std::make_unique<Scene>(*this)),
       sceneManager(std::make_unique<SceneManager>(*world, logger)), dataDir(resolveDataFolder(settings.dataFolder)),
       sound(clock), platformServices(logger, clock, *world, dataDir), eventSystem(std::make_unique<EventSystem>(*this)),

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Instances.h"
@@ -49,6 +50,8 @@ struct EngineSettings {
     std::filesystem::path dataFolder;
     /// Echo log lines to stderr.
     bool echoLog = true;
+    /// Sinks that get every line from the first one on (not owned; they must outlive the engine).
+    std::vector<LogSink*> logSinks;
 };
 
 class Engine {
