@@ -1,10 +1,7 @@
 // The demo in a real window on a virtual X server: xdotool clicks in it, and a shot is fired.
 
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -13,51 +10,16 @@
 
 #include "DemoFixture.h"
 #include "backends/desktop/DesktopRuntime.h"
-
-extern char** environ;
+#include "support/VirtualDisplay.h"
 
 namespace demotest {
 namespace {
 
-pid_t spawn(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    return pid;
-}
-
-// Xvfb on a display number it picks itself, so parallel runs never collide.
-class VirtualDisplay {
-public:
-    VirtualDisplay() {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        pid = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset", "-nolisten", "tcp", "-screen", "0",
-                     "1024x768x24"});
-        ::close(fds[1]);
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        char c = 0;
-        while (pid > 0 && ::poll(&p, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        ::close(fds[0]);
-        if (!number.empty()) name = ":" + number;
-    }
-    ~VirtualDisplay() {
-        if (pid <= 0) return;
-        ::kill(pid, SIGTERM);
-        ::waitpid(pid, nullptr, 0);
-    }
-    const std::string& display() const { return name; }
-
-private:
-    pid_t pid = -1;
-    std::string name;
-};
+using testsupport::spawn;
+using testsupport::VirtualDisplay;
 
 TEST(DemoWindow, AnXdotoolClickFiresAShot) {
-    VirtualDisplay x;
+    VirtualDisplay x("1024x768x24");
     ASSERT_FALSE(x.display().empty()) << "Xvfb did not start (package xvfb)";
     ::setenv("DISPLAY", x.display().c_str(), 1);
     ::setenv("SDL_VIDEODRIVER", "x11", 1);

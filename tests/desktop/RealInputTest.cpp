@@ -1,59 +1,20 @@
 // Real input: a virtual X server, a real window, and xdotool pressing, dragging and releasing
 // on it. What arrives must be the engine's pointer, in pixels from the bottom-left.
 #include "DesktopFixture.h"
+#include "support/VirtualDisplay.h"
 
-#include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <thread>
 #include <vector>
 
-extern char** environ;
-
 namespace desktoptest {
 namespace {
 
-pid_t spawn(const std::vector<std::string>& args) {
-    std::vector<char*> argv;
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    return pid;
-}
-
-/// Xvfb on a display number it picks itself (-displayfd), so parallel runs never collide.
-class VirtualDisplay {
-public:
-    VirtualDisplay() {
-        int fds[2];
-        if (::pipe(fds) != 0) return;
-        pid = spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-noreset", "-nolisten", "tcp", "-screen", "0",
-                     "1024x1024x24"});
-        ::close(fds[1]);
-        std::string number;
-        pollfd p{fds[0], POLLIN, 0};
-        char c = 0;
-        while (pid > 0 && ::poll(&p, 1, 10000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-        ::close(fds[0]);
-        if (!number.empty()) name = ":" + number;
-    }
-    ~VirtualDisplay() {
-        if (pid <= 0) return;
-        ::kill(pid, SIGTERM);
-        ::waitpid(pid, nullptr, 0);
-    }
-    /// Empty when the server did not start.
-    const std::string& display() const { return name; }
-
-private:
-    pid_t pid = -1;
-    std::string name;
-};
+using testsupport::spawn;
+using testsupport::VirtualDisplay;
 
 /// Logs the pointer going down and up, and drags its object along with the pointer.
 struct DragProbe : Component {
