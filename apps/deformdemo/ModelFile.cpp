@@ -363,7 +363,8 @@ std::optional<ModelData> parsePly(const std::string& bytes, std::string& error) 
                     continue;
                 }
                 double n = 0.0;
-                if (!value(prop.countType, n) || n < 0.0 || n > 1'000'000.0) {
+                // Written so that a count that is not a number is refused too.
+                if (!value(prop.countType, n) || !(n >= 0.0 && n <= 1'000'000.0)) {
                     error = "the file ends or breaks in " + e.name + " " + std::to_string(i);
                     return std::nullopt;
                 }
@@ -373,7 +374,14 @@ std::optional<ModelData> parsePly(const std::string& bytes, std::string& error) 
                         error = "the file ends or breaks in " + e.name + " " + std::to_string(i);
                         return std::nullopt;
                     }
-                    if (indexes) polygon.push_back(static_cast<long long>(v));
+                    if (indexes) {
+                        // Only a whole number that fits is an index; anything else is named, not cast.
+                        if (!(v >= -9.0e15 && v <= 9.0e15) || v != std::floor(v)) {
+                            error = "face " + std::to_string(i) + " has an index that is not a whole number";
+                            return std::nullopt;
+                        }
+                        polygon.push_back(static_cast<long long>(v));
+                    }
                 }
                 hadIndexes = hadIndexes || indexes;
             }

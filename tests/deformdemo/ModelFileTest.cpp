@@ -79,6 +79,15 @@ TEST(ModelFile, BadFilesSayWhatIsWrongInOneLine) {
          "ply\nformat ascii 1.0\nelement vertex 2\nproperty float x\nproperty float y\nproperty float z\n"
          "element face 1\nproperty list uchar int vertex_indices\nend_header\n0 0 0\n1 1 1\n3 0 1 5\n",
          "face 0: face index 5 is out of range (2 vertices)"},
+        // Counts and indexes in a float type that are not whole numbers: named, never cast.
+        {"ply",
+         "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
+         "element face 1\nproperty list float int vertex_indices\nend_header\n0 0 0\n1 1 1\n0 1 0\nnan 0 1 2\n",
+         "the file ends or breaks in face 0"},
+        {"ply",
+         "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\nproperty float z\n"
+         "element face 1\nproperty list uchar float vertex_indices\nend_header\n0 0 0\n1 1 1\n0 1 0\n3 0 1 nan\n",
+         "face 0 has an index that is not a whole number"},
         {"stl", "solid", "unknown model format 'stl'"},
     };
     for (const Case& c : cases) {
