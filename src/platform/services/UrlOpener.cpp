@@ -150,6 +150,11 @@ bool UrlOpener::open(std::string_view url) {
 }
 
 int UrlOpener::spawn(const std::vector<std::string>& argv) {
+#ifdef __EMSCRIPTEN__
+    // A page has no programs to start: the web backend sets a launcher that opens a new tab.
+    (void)argv;
+    return ENOSYS;
+#else
     std::vector<char*> args;
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
@@ -173,6 +178,7 @@ int UrlOpener::spawn(const std::vector<std::string>& argv) {
     posix_spawn_file_actions_destroy(&actions);
     if (rc == 0) children.push_back(pid);
     return rc;
+#endif
 }
 
 void UrlOpener::update() {
