@@ -107,12 +107,8 @@ std::unique_ptr<DesktopRuntime> DesktopRuntime::open(const EngineSettings& engin
     rt->vsync = settings.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!settings.vsync) SDL_GL_SetSwapInterval(0);
 
-    rt->textureCache = std::make_unique<GlTextureCache>();
-    rt->sceneRenderer = std::make_unique<SceneRenderer>(*rt->textureCache);
-    rt->uiRenderer = std::make_unique<UiRenderer>(*rt->textureCache);
-    rt->uiList = std::make_unique<UiDrawList>();
     std::string fontError;
-    if (!rt->sceneRenderer->initialize(error) || !rt->uiRenderer->initialize(settings.fontFile, error, fontError)) {
+    if (!rt->gl.create(settings.fontFile, error, fontError)) {
         error = "the renderer could not start: " + error;
         return nullptr;
     }
@@ -143,9 +139,7 @@ DesktopRuntime::~DesktopRuntime() {
     }
     audio.reset();
     rumble.reset();
-    uiRenderer.reset();
-    sceneRenderer.reset();
-    textureCache.reset();
+    gl.release();
     if (context) SDL_GL_DeleteContext(context);
     if (window) SDL_DestroyWindow(window);
     SDL_Quit();
@@ -185,8 +179,8 @@ void DesktopRuntime::windowGeometry(int& x, int& y, int& w, int& h) const {
 
 bool DesktopRuntime::softwareRenderer() const { return isSoftwareRenderer(renderer); }
 
-const SceneRenderStats& DesktopRuntime::sceneStats() const { return sceneRenderer->stats(); }
-const TextureUploadStats& DesktopRuntime::textureStats() const { return textureCache->stats(); }
+const SceneRenderStats& DesktopRuntime::sceneStats() const { return gl.sceneStats(); }
+const TextureUploadStats& DesktopRuntime::textureStats() const { return gl.textureStats(); }
 
 void DesktopRuntime::handle(const SDL_Event& e) {
     Input& input = eng->input();
@@ -294,14 +288,7 @@ bool DesktopRuntime::processEvents() {
 void DesktopRuntime::render() {
     SDL_GL_MakeCurrent(window, context);
     syncScreenSize();
-    const RenderList list = collectRenderList(eng->scene());
-    uiList->build(eng->events());
-    sceneRenderer->draw(list, eng->renderSettings(), drawW, drawH, [&](const Camera&, const Mat4& viewProjection) {
-        uiRenderer->drawWorld(*uiList, viewProjection);
-    });
-    uiRenderer->drawScreen(*uiList, drawW, drawH);
-    const auto& overlay = presenter->overlay({static_cast<float>(drawW), static_cast<float>(drawH)});
-    uiRenderer->drawItems(overlay, drawW, drawH);
+    gl.draw(*eng, drawW, drawH, presenter->overlay({static_cast<float>(drawW), static_cast<float>(drawH)}));
 }
 
 PixelImage DesktopRuntime::capture() {

@@ -23,6 +23,7 @@
 #include <optional>
 #include <string>
 
+#include "backends/desktop/GlRenderers.h"
 #include "backends/desktop/PngFile.h"
 #include "backends/desktop/SceneRenderer.h"
 #include "platform/engine/Engine.h"
@@ -118,10 +119,7 @@ private:
     std::string driver;
     std::string renderer;
     int sampleCount = 0;
-    std::unique_ptr<GlTextureCache> textureCache;
-    std::unique_ptr<SceneRenderer> sceneRenderer;
-    std::unique_ptr<UiRenderer> uiRenderer;
-    std::unique_ptr<UiDrawList> uiList;
+    GlRenderers gl;
     std::unique_ptr<OpenAlAudioDevice> audio;
     std::unique_ptr<GamepadHaptics> rumble;
     std::unique_ptr<OverlayAdvertPresenter> presenter;

@@ -67,12 +67,8 @@ std::unique_ptr<WebRuntime> WebRuntime::open(const EngineSettings& engineSetting
     rt->context = static_cast<int>(context);
     emscripten_webgl_make_context_current(context);
 
-    rt->textureCache = std::make_unique<GlTextureCache>();
-    rt->sceneRenderer = std::make_unique<SceneRenderer>(*rt->textureCache);
-    rt->uiRenderer = std::make_unique<UiRenderer>(*rt->textureCache);
-    rt->uiList = std::make_unique<UiDrawList>();
     std::string fontError;
-    if (!rt->sceneRenderer->initialize(error) || !rt->uiRenderer->initialize(settings.fontFile, error, fontError)) {
+    if (!rt->gl.create(settings.fontFile, error, fontError)) {
         error = "the renderer could not start: " + error;
         return nullptr;
     }
@@ -111,9 +107,7 @@ WebRuntime::~WebRuntime() {
         eng.reset();
     }
     audio.reset();
-    uiRenderer.reset();
-    sceneRenderer.reset();
-    textureCache.reset();
+    gl.release();
     if (context > 0) emscripten_webgl_destroy_context(context);
 }
 
@@ -301,14 +295,7 @@ void WebRuntime::copySaveIfChanged() {
 }
 
 void WebRuntime::render() {
-    const RenderList list = collectRenderList(eng->scene());
-    uiList->build(eng->events());
-    sceneRenderer->draw(list, eng->renderSettings(), drawW, drawH, [&](const Camera&, const Mat4& viewProjection) {
-        uiRenderer->drawWorld(*uiList, viewProjection);
-    });
-    uiRenderer->drawScreen(*uiList, drawW, drawH);
-    const auto& overlay = presenter->overlay({static_cast<float>(drawW), static_cast<float>(drawH)});
-    uiRenderer->drawItems(overlay, drawW, drawH);
+    gl.draw(*eng, drawW, drawH, presenter->overlay({static_cast<float>(drawW), static_cast<float>(drawH)}));
 }
 
 void WebRuntime::frame() {

@@ -28,6 +28,7 @@
 #include <memory>
 #include <string>
 
+#include "backends/desktop/GlRenderers.h"
 #include "platform/engine/Engine.h"
 
 namespace platform {
@@ -96,10 +97,7 @@ private:
     static void loopEntry(void* self);
 
     WebSettings config;
-    std::unique_ptr<GlTextureCache> textureCache;
-    std::unique_ptr<SceneRenderer> sceneRenderer;
-    std::unique_ptr<UiRenderer> uiRenderer;
-    std::unique_ptr<UiDrawList> uiList;
+    GlRenderers gl;
     std::unique_ptr<OpenAlAudioDevice> audio;
     std::unique_ptr<WebHaptics> haptics;
     std::unique_ptr<OverlayAdvertPresenter> presenter;
