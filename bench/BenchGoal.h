@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace benchgoal {
@@ -29,6 +30,15 @@ inline bool report(const std::string& name, const std::string& measured, const s
     std::printf("goal %s: %s (goal %s) %s\n", name.c_str(), measured.c_str(), target.c_str(), met ? "met" : "missed");
     std::fflush(stdout);
     return met;
+}
+
+/// Whether a benchmark program given parts to run on its command line runs `part` (every part
+/// without arguments).
+inline bool partWanted(int argc, char** argv, const char* part) {
+    if (argc < 2) return true;
+    for (int i = 1; i < argc; ++i)
+        if (std::string_view(argv[i]) == part) return true;
+    return false;
 }
 
 } // namespace benchgoal

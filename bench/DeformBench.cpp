@@ -290,12 +290,7 @@ void threading() {
 
 // With arguments, only the named parts run: build, impact, threads.
 int main(int argc, char** argv) {
-    const auto wanted = [&](const char* part) {
-        if (argc < 2) return true;
-        for (int i = 1; i < argc; ++i)
-            if (std::string(argv[i]) == part) return true;
-        return false;
-    };
+    const auto wanted = [&](const char* part) { return benchgoal::partWanted(argc, argv, part); };
     if (wanted("build")) chunkBuild();
     if (wanted("impact")) impacts();
     if (wanted("threads")) threading();

@@ -309,12 +309,7 @@ void drawnFrame() {
 } // namespace
 
 int main(int argc, char** argv) {
-    const auto wanted = [&](const char* part) {
-        if (argc < 2) return true;
-        for (int i = 1; i < argc; ++i)
-            if (std::string(argv[i]) == part) return true;
-        return false;
-    };
+    const auto wanted = [&](const char* part) { return benchgoal::partWanted(argc, argv, part); };
     if (wanted("physics")) physics();
     if (wanted("collider")) colliderInStep();
     if (wanted("frame")) drawnFrame();
