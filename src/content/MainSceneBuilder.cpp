@@ -592,17 +592,19 @@ void MainSceneBuilder::buildEffects() {
 
     // The 3D title logo hovers over the board, facing the camera, until play begins.
     platform::SceneObject& badge = kit::object(scene, "TitleLogo3D", nullptr, layout::titleLogo);
-    // The quad lies in its x-z plane facing +y: stood up to face -z, then turned with the camera.
-    // Turned to the camera itself (not just its forward), so it shows square above the view's centre.
+    // The quad lies in its x-z plane facing +y: stood up to face -z (the picture's top up), then
+    // turned to the camera itself (not just its forward), so it shows square above the view's centre.
     badge.transform().setRotation(platform::lookRotation(layout::titleLogo - layout::cameraHome) *
-                                  platform::eulerToQuat(Vec3(-90.f, 0.f, 0.f)) *
-                                  platform::eulerToQuat(Vec3(0.f, 90.f, 0.f)));
+                                  platform::eulerToQuat(Vec3(-90.f, 0.f, 0.f)));
     badge.transform().setLocalScale(Vec3(2.6f, 1.f, 2.6f));
-    // The logo material carries no picture of its own: the title badge sprite goes on it.
+    // The logo material carries no picture of its own: the title badge in this theme's colours goes on it.
     std::shared_ptr<platform::Material> badgeLook = assets.materials.logo;
-    if (badgeLook && assets.sprites.logo && assets.sprites.logo->texture()) {
+    const std::shared_ptr<platform::Sprite>& badgeArt =
+        themeIndex < assets.sprites.logos.size() && assets.sprites.logos[themeIndex] ? assets.sprites.logos[themeIndex]
+                                                                                     : assets.sprites.logo;
+    if (badgeLook && badgeArt && badgeArt->texture()) {
         badgeLook = std::make_shared<platform::Material>(*assets.materials.logo);
-        badgeLook->setMainTexture(assets.sprites.logo->texture());
+        badgeLook->setMainTexture(badgeArt->texture());
     }
     logo = &kit::drawn(badge, assets.unitQuad, badgeLook);
 }

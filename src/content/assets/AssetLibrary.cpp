@@ -62,9 +62,15 @@ std::shared_ptr<const AssetLibrary> buildAssetLibrary() {
         buildStoreArt(lib);
     });
     tasks.emplace_back([&] { buildUiSprites(lib); });
+    // One title badge per theme, each drawn on its own.
+    const std::vector<ColorTheme> themes = colorThemes();
+    lib.sprites.logos.assign(themes.size(), nullptr);
+    for (std::size_t i = 0; i < themes.size(); ++i)
+        tasks.emplace_back([&, i] { lib.sprites.logos[i] = titleLogo(themes[i]); });
     tasks.emplace_back([&] { buildParticles(lib); });
     tasks.emplace_back([&] { buildSceneryAssets(lib); });
     runAll(tasks);
+    if (!lib.sprites.logos.empty()) lib.sprites.logo = lib.sprites.logos.front();
     return library;
 }
 

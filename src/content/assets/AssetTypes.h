@@ -276,7 +276,14 @@ struct UiSprites {
     std::shared_ptr<platform::Sprite> gem;
     std::shared_ptr<platform::Sprite> flash; // soft edge glow for the wall-hit flashes
     std::shared_ptr<platform::Sprite> gear, bag, play, close, tapHint;
-    std::shared_ptr<platform::Sprite> logo;  // title badge (iron and steam)
+    std::shared_ptr<platform::Sprite> logo; // title badge (iron and steam), the first theme's
+    /// The title badge in each theme's colours, by theme index.
+    std::vector<std::shared_ptr<platform::Sprite>> logos;
+    /// A white iron seen from the side, nose to the right, steam at its nose.
+    std::shared_ptr<platform::Sprite> ironProfile;
+    /// One scallop of the wipe's hem, body to the left (front edge) and mirrored (back edge);
+    /// white with darker stitching, tinted with the cover's colour.
+    std::shared_ptr<platform::Sprite> wipeHem, wipeHemBack;
     std::shared_ptr<platform::Sprite> white; // plain white, full-screen fades
 };
 

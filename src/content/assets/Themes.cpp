@@ -152,14 +152,18 @@ std::shared_ptr<platform::Texture> boardPrint(const std::string& name, int kind)
 
 } // namespace
 
-void buildThemes(AssetLibrary& lib) {
-    lib.themes = {
+std::vector<ColorTheme> colorThemes() {
+    return {
         theme("Sky", 0x8ED1FC, 0xFFD23F, 0xFF5A5F, 0xFF3B6B, 0x3D7BFF, 0xFFFFFF, 0xFFFFFF, false),
         theme("Mint", 0x97E6C4, 0xFFB703, 0xE63946, 0xD62859, 0x14A06B, 0xFFFFFF, 0xFFFFFF, false),
         theme("Lilac", 0xC7B5FF, 0xFFD166, 0xEF476F, 0xFF006E, 0x7045F0, 0xFFFFFF, 0xFFFFFF, false),
         theme("Peach", 0xFFC6A5, 0x5BC0EB, 0x9B5DE5, 0xC81D77, 0xF2663A, 0xFFFFFF, 0xFFFFFF, false),
         theme("Night", 0x2C3063, 0x7CFFCB, 0xFF5E78, 0xFF2E63, 0xFFB23F, 0xFFE08A, 0xFFE08A, true),
     };
+}
+
+void buildThemes(AssetLibrary& lib) {
+    lib.themes = colorThemes();
     ThemeLists& t = lib.themeLists;
     for (const ColorTheme& th : lib.themes) {
         t.myBGColors.push_back(th.background);
