@@ -200,10 +200,13 @@ TEST_F(Screens, TheHouseAdvertReadsRightForEachCase) {
         EXPECT_EQ(ad.panels[0].kicker, c.kicker);
         EXPECT_EQ(ad.panels[0].detail, c.detail);
         EXPECT_NE(ad.panels[0].picture, nullptr);
-        if (c.level > game::lastAuthoredLevel)
+        if (c.level > game::lastAuthoredLevel) {
             EXPECT_EQ(ad.panels[0].caption, "A surprise garment") << "its garments are only drawn when it is built";
+        }
         EXPECT_EQ(ad.panels[1].kicker, c.ironKicker);
-        if (c.ironDetail) EXPECT_EQ(ad.panels[1].detail, c.ironDetail);
+        if (c.ironDetail) {
+            EXPECT_EQ(ad.panels[1].detail, c.ironDetail);
+        }
         EXPECT_NE(ad.panels[1].picture, nullptr);
         EXPECT_GE(ad.panels[1].progress, c.purchases >= 8 ? -1.f : 0.f);
         EXPECT_LE(ad.panels[1].progress, 1.f);
