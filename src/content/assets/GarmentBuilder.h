@@ -17,7 +17,7 @@ inline constexpr float garmentHalfDepth = 3.4f;
 
 /// How far a folded garment's body reaches below the rest plane of its cloth (the folding
 /// copy's slab, in the copy's own units), and how far its folded-over layers rise above it.
-inline constexpr float foldedStackDepth = 0.312f;
+inline constexpr float foldedStackDepth = 0.412f;
 inline constexpr float foldedLayersHeight = 0.09f;
 
 GarmentAsset buildGarment(const GarmentDesign& design, std::uint32_t seed);
