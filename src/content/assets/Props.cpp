@@ -272,9 +272,10 @@ void makeCloset(AssetLibrary& lib) {
         float x, shelfTop, width, depth;
         std::vector<Color> colours;
     };
-    const Color blue = Color::hex(0x8DB8E0), mint = Color::hex(0x96D1A4), lilac = Color::hex(0xB9A2DC),
-                peach = Color::hex(0xF2AE8E), butter = Color::hex(0xEFD27A), rose = Color::hex(0xEB98AC),
-                linen = Color::hex(0xDCCDB6);
+    // Deeper than they look: the closet's light pales them to soft pastels.
+    const Color blue = Color::hex(0x5E93CC), mint = Color::hex(0x62B47A), lilac = Color::hex(0x9576C9),
+                peach = Color::hex(0xE8875F), butter = Color::hex(0xE2B645), rose = Color::hex(0xDD6A87),
+                linen = Color::hex(0xC2AC8C);
     const float floorTop = t * 0.5f, top = shelf * 0.5f;
     const std::vector<Pile> piles{
         {-1.55f, floorTop, 1.9f, 1.5f, {blue, linen, mint}},
