@@ -356,6 +356,16 @@ std::shared_ptr<platform::Sprite> wipeHem(bool back) {
     return r.sprite(back ? "uiWipeHemBack" : "uiWipeHem");
 }
 
+std::shared_ptr<platform::Sprite> storeArrow() {
+    Raster r(96, 128);
+    Shape2D s;
+    s.roundedBox({48, 44}, {14, 38}, 6.f);
+    s.polygon({{48, 122}, {92, 70}, {4, 70}}, 5.f, Shape2D::Op::SmoothUnion, 3.f);
+    r.outline(s, 6.f, Color::hex(0x2B2D42).withAlpha(0.45f));
+    r.shape(s, white);
+    return r.sprite("uiStoreArrow");
+}
+
 } // namespace
 
 void buildUiSprites(AssetLibrary& lib) {
@@ -387,6 +397,7 @@ void buildUiSprites(AssetLibrary& lib) {
     s.play = playIcon();
     s.close = closeIcon();
     s.tapHint = tapHint();
+    s.storeArrow = storeArrow();
     s.ironProfile = ironProfile();
     s.wipeHem = wipeHem(false);
     s.wipeHemBack = wipeHem(true);
