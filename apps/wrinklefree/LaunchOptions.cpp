@@ -37,6 +37,8 @@ std::string launchUsage() {
            "  --fullscreen        start in full screen (F11 toggles it)\n"
            "  --screenshot FILE   draw --frames frames offscreen, write the last one as a PNG, exit\n"
            "                      (combines with --autoplay; needs no display)\n"
+           "  --show-fps          draw the frame time (ms and fps) in the bottom-left corner, in the\n"
+           "                      window and on --screenshot pictures\n"
            "  --frame-times FILE  write each window frame's interval (ms) and part of the game to FILE\n"
            "  --data-dir DIR      keep the save data in DIR instead of the XDG data folder\n"
            "  --verbose           show every log line on the terminal, not only warnings and errors\n"
@@ -107,6 +109,8 @@ ParseResult parseLaunchOptions(const std::vector<std::string>& args) {
                 return result;
             }
             o.seed = seed;
+        } else if (a == "--show-fps") {
+            o.showFps = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--window") {
@@ -149,6 +153,7 @@ ParseResult parseLaunchOptions(const std::vector<std::string>& args) {
         }
     }
     if (o.headless && !o.screenshot.empty()) result.error = "--screenshot draws the game, so it cannot be --headless";
+    if (o.headless && o.showFps) result.error = "--show-fps draws on the screen, so it cannot be --headless";
     if ((o.autoplayShop || o.autoplaySettings) && !o.autoplay)
         result.error = std::string(o.autoplayShop ? "--autoplay-shop" : "--autoplay-settings") +
                        " tells the autoplay what to do, so it needs --autoplay";

@@ -13,6 +13,10 @@ inline constexpr platform::Vec3 cameraHome{0.f, 11.5f, -7.6f};
 inline constexpr platform::Vec3 cameraLookAt{0.f, 0.f, 0.9f};
 inline constexpr float cameraFieldOfView = 48.f;
 
+/// The top of the screen the heads-up display covers while playing (its progress row), as a
+/// share of the screen's height: the camera keeps the iron's reach below it.
+inline constexpr float hudBand = 0.08f;
+
 /// The completion sequence slides the camera along world x to this value (a fixed part of the
 /// level-completion sequence); the closet stands where the camera then looks.
 inline constexpr float closetCameraX = -39.15f;
