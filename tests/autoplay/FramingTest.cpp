@@ -13,12 +13,14 @@
 #include "content/SceneLayout.h"
 #include "content/assets/AssetLibrary.h"
 #include "platform/core/Screen.h"
+#include "platform/paint/PaintableTexture.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ObjectPool.h"
 #include "platform/ui/Text.h"
 #include "play/CameraFraming.h"
 #include "play/GameManager.h"
+#include "play/LevelContainer.h"
 #include "ui/SafeAreaKeeper.h"
 
 namespace {
@@ -67,7 +69,7 @@ std::vector<Vec3> corners(const platform::Bounds& b) {
     return out;
 }
 
-TEST(Framing, TheIronsWholeReachAndTheClosetStayInViewOnEveryScreenShape) {
+TEST(Framing, TheIronsWholeReachThePropsAndTheClosetStayInViewOnEveryScreenShape) {
     const content::AssetLibrary& assets = *sharedAssets();
     float reach = 0.f, height = 0.f;
     for (const content::IronModel& m : assets.irons) {
@@ -101,6 +103,17 @@ TEST(Framing, TheIronsWholeReachAndTheClosetStayInViewOnEveryScreenShape) {
                     EXPECT_TRUE(p.x >= 0.f && p.x <= w && p.y >= low && p.y <= high)
                         << "iron corner (" << x << ", " << y << ", " << z << ") lands at " << at(p);
                 }
+
+        // The room's props beside the board, every level group's, whole inside the edges.
+        for (game::LevelContainer* group : level.gm->levelContainers)
+            for (platform::MeshRenderer* prop : group->object().getComponentsInChildren<platform::MeshRenderer>(true)) {
+                if (prop->object().getComponentInParent<platform::PaintableTexture>()) continue; // a garment
+                for (const Vec3& corner : corners(prop->mesh()->bounds())) {
+                    const Vec3 p = cam.worldToScreenPoint(prop->transform().transformPoint(corner));
+                    EXPECT_TRUE(p.z > 0.f && p.x >= 0.f && p.x <= w && p.y >= 0.f && p.y <= h)
+                        << prop->object().name() << " corner lands at " << at(p);
+                }
+            }
 
         // The closet, once the completion has slid the camera over to it.
         const Vec3 home = cam.transform().position();
