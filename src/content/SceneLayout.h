@@ -1,8 +1,9 @@
 #pragma once
 // SceneLayout: where the camera stands for each part of a level, in the world the assets are
 // made for (board top in the x-z plane at y = 0, centred on the origin, +z away from the
-// player). Laid out for a 540x960 portrait screen: from the home pose the board fills the
-// width between the HUD at the top and the drag hint at the bottom.
+// player). Laid out for a 540x960 portrait screen; on every screen shape the camera's field of
+// view widens as far as it must (CameraFraming) to keep the iron's whole reach below the HUD
+// and the closet whole.
 
 #include "platform/core/Math.h"
 
