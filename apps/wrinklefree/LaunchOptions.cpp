@@ -37,6 +37,8 @@ std::string launchUsage() {
            "  --fullscreen        start in full screen (F11 toggles it)\n"
            "  --screenshot FILE   draw --frames frames offscreen, write the last one as a PNG, exit\n"
            "                      (combines with --autoplay; needs no display)\n"
+           "  --safe-insets T,B   keep T pixels at the top and B at the bottom clear, as a phone's\n"
+           "                      notch and home bar do (to see the layout for one)\n"
            "  --show-fps          draw the frame time (ms and fps) in the bottom-left corner, in the\n"
            "                      window and on --screenshot pictures\n"
            "  --frame-times FILE  write each window frame's interval (ms) and part of the game to FILE\n"
@@ -109,6 +111,18 @@ ParseResult parseLaunchOptions(const std::vector<std::string>& args) {
                 return result;
             }
             o.seed = seed;
+        } else if (a == "--safe-insets") {
+            const std::string* v = value("TOP,BOTTOM in pixels, such as 90,40");
+            if (!v) return result;
+            const std::size_t comma = v->find(',');
+            int top = 0, bottom = 0;
+            if (comma == std::string::npos || !parseNumber(v->substr(0, comma), top, 0, 16384) ||
+                !parseNumber(v->substr(comma + 1), bottom, 0, 16384)) {
+                result.error = "--safe-insets takes TOP,BOTTOM, each 0 to 16384 pixels, not '" + *v + "'";
+                return result;
+            }
+            o.safeInsetTop = top;
+            o.safeInsetBottom = bottom;
         } else if (a == "--show-fps") {
             o.showFps = true;
         } else if (a == "--fullscreen") {

@@ -114,6 +114,8 @@ std::optional<int> runWindowed(const LaunchOptions& o, const std::filesystem::pa
         if (!launchLog.openFile(LaunchLog::fileIn(folder), logError)) engine.log().warning(logError);
         applyStartLevel(o, engine);
         content::registerGameScenes(engine, content::buildAssetLibrary());
+        if (o.safeInsetTop > 0 || o.safeInsetBottom > 0)
+            engine.screen().setSafeInsets({o.safeInsetTop, o.safeInsetBottom, 0, 0});
         if (o.showFps) FrameRateOverlay::create(engine);
         if (!o.autoplay) return;
         driver = std::make_unique<AutoplayDriver>(engine, AutoplayPointer::engineInput(engine), o.levels,

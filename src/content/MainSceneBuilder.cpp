@@ -44,6 +44,7 @@
 #include "play/Clothes.h"
 #include "play/ClothesAnimationContainer.h"
 #include "play/ClothesController.h"
+#include "play/FrameAnchor.h"
 #include "play/GameManager.h"
 #include "play/LevelContainer.h"
 #include "play/SmoothingSweep.h"
@@ -647,6 +648,10 @@ void MainSceneBuilder::buildEffects() {
         badgeLook->setMainTexture(assets.sprites.logo->texture());
     }
     logo = &kit::drawn(badge, assets.unitQuad, badgeLook);
+    // Where a widened view would shrink it behind the title's banner, it keeps its place and size.
+    auto& anchor = badge.addComponent<game::FrameAnchor>();
+    anchor.camera = refs.camera;
+    anchor.authoredFieldOfView = layout::cameraFieldOfView;
 }
 
 void MainSceneBuilder::buildPool() {

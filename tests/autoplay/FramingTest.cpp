@@ -22,6 +22,7 @@
 #include "play/GameManager.h"
 #include "play/LevelContainer.h"
 #include "ui/SafeAreaKeeper.h"
+#include "ui/UIManager.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ std::vector<Vec3> corners(const platform::Bounds& b) {
     return out;
 }
 
-TEST(Framing, TheIronsWholeReachThePropsAndTheClosetStayInViewOnEveryScreenShape) {
+TEST(Framing, TheIronsReachThePropsTheLogoAndTheClosetStayInViewOnEveryScreenShape) {
     const content::AssetLibrary& assets = *sharedAssets();
     float reach = 0.f, height = 0.f;
     for (const content::IronModel& m : assets.irons) {
@@ -77,6 +78,7 @@ TEST(Framing, TheIronsWholeReachThePropsAndTheClosetStayInViewOnEveryScreenShape
         height = std::max(height, m.size.y);
     }
     ASSERT_GT(reach, 0.f);
+    Vec2 logoFromTop{0.f};
     for (const ScreenShape& shape : kShapes) {
         SCOPED_TRACE(shape.name);
         Level level(shape);
@@ -114,6 +116,18 @@ TEST(Framing, TheIronsWholeReachThePropsAndTheClosetStayInViewOnEveryScreenShape
                         << prop->object().name() << " corner lands at " << at(p);
                 }
             }
+
+        // The title's logo keeps its place above the banner pinned to the top of the screen:
+        // the same offset from the top centre, in the UI's units, as on the common phone.
+        const platform::MeshRenderer* logo = level.gm->myUI->logoFade3D;
+        ASSERT_NE(logo, nullptr);
+        const float ui = std::min(w / 1080.f, h / 1920.f);
+        const Vec2 fromTop = (Vec2(cam.worldToScreenPoint(logo->transform().position())) -
+                              Vec2(w / 2.f, h - static_cast<float>(shape.insets.top))) /
+                             ui;
+        if (&shape == &kShapes[0]) logoFromTop = fromTop;
+        EXPECT_NEAR(fromTop.x, logoFromTop.x, 2.f);
+        EXPECT_NEAR(fromTop.y, logoFromTop.y, 2.f);
 
         // The closet, once the completion has slid the camera over to it.
         const Vec3 home = cam.transform().position();
