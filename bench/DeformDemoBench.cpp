@@ -3,8 +3,9 @@
 // - Physics: the demo room with 30 projectiles in flight at its 4 deformable meshes (static
 //   triangle colliders), whole engine frames of one fixed step (1/240 s, as the demo runs),
 //   against the same bodies and shapes in a bare Bullet world stepped the same way.
-// - Keeping a dented mesh's collider in step (a rebuild of its triangle shape, and the step
-//   that builds it) against the dent itself (one shot's request and its upload).
+// - Keeping a dented mesh's collider in step (its triangle shape refitted in place where the
+//   vertices moved; the whole rebuild it replaced is shown beside it) against the dent itself
+//   (one shot's request and its upload).
 // - A drawn frame of the demo offscreen (Mesa's llvmpipe) with 30 projectiles in flight and
 //   the meshes denting, against a 60 fps frame; run it under `taskset -c 0,1` for 2 cores.
 // The last lines are the goals, each "goal NAME: MEASURED (goal TARGET) met|missed".
@@ -194,10 +195,11 @@ void colliderInStep() {
     for (const DemoTarget& t : room.scene.targets)
         if (t.name == "model" || (!model && t.name == "sphere")) model = &t;
     auto& collider = *model->object->getComponent<platform::MeshCollider>();
+    model->object->getComponent<ColliderInStep>()->setEnabled(false); // done by hand below
     game::MeshDeformer& deformer = *model->deformer;
     deformer.UseRuntimeThreading = false; // the dent measured on this thread
     const Vec3 centre = model->object->transform().position();
-    std::vector<double> dents, rebuilds, plain;
+    std::vector<double> dents, refits, rebuilds, plain;
     for (int i = 0; i < 9; ++i) {
         const Vec3 at = centre + Vec3(0.1f * static_cast<float>(i % 3) - 0.1f, 0.f, -0.6f);
         const auto t0 = Clock::now();
@@ -206,22 +208,24 @@ void colliderInStep() {
         const auto t1 = Clock::now();
         room.rt.step(); // nothing to do: the baseline step
         const auto t2 = Clock::now();
-        collider.mesh = model->renderer->mesh();
-        collider.shapeChanged();
-        room.rt.step(); // the step that builds the new shape
+        collider.mesh = model->renderer->mesh(); // what ColliderInStep does the frame after
+        collider.verticesMoved();
         const auto t3 = Clock::now();
+        collider.shapeChanged(); // the whole new shape instead, as before
+        room.rt.step();          // the step that builds it
+        const auto t4 = Clock::now();
         const double base = std::chrono::duration<double, std::micro>(t2 - t1).count();
         dents.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count() - base);
-        rebuilds.push_back(std::chrono::duration<double, std::micro>(t3 - t2).count() - base);
+        refits.push_back(std::chrono::duration<double, std::micro>(t3 - t2).count());
+        rebuilds.push_back(std::chrono::duration<double, std::micro>(t4 - t3).count() - base);
         plain.push_back(base);
     }
-    const double d = median(dents), r = median(rebuilds);
-    std::printf("%zu vertices: dent and upload %8.1f us | collider rebuilt %8.1f us (%.1fx the dent) | a bare frame "
-                "%.1f us\n",
-                deformer.baseMesh()->vertexCount(), d, r, r / d, median(plain));
+    const double d = median(dents), f = median(refits), r = median(rebuilds);
+    std::printf("%zu vertices: dent and upload %8.1f us | collider refitted in place %8.1f us (%.2fx the dent) | "
+                "rebuilt %8.1f us (%.1fx the dent, %.0fx the refit) | a bare frame %.1f us\n",
+                deformer.baseMesh()->vertexCount(), d, f, f / d, r, r / d, r / f, median(plain));
 
-    // What Bullet itself offers instead of a rebuild: the same triangles' tree refitted in
-    // place after the vertices moved (the engine's physics does not expose it yet).
+    // Bullet's whole-tree refit of the same triangles in place, for comparison.
     const platform::Mesh& dented = *model->renderer->mesh();
     std::vector<float> vertices;
     for (const Vec3& p : deformer.baseMesh()->positions()) vertices.insert(vertices.end(), {p.x, p.y, p.z});
@@ -230,7 +234,7 @@ void colliderInStep() {
                                      3 * static_cast<int>(sizeof(int)), static_cast<int>(dented.vertexCount()),
                                      vertices.data(), 3 * static_cast<int>(sizeof(float)));
     btBvhTriangleMeshShape shape(&array, true);
-    std::vector<double> refits;
+    std::vector<double> wholeRefits;
     for (int i = 0; i < 9; ++i) {
         const auto t0 = Clock::now();
         std::size_t k = 0;
@@ -242,12 +246,12 @@ void colliderInStep() {
         btVector3 lo, hi;
         array.calculateAabbBruteForce(lo, hi);
         shape.refitTree(lo, hi);
-        refits.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        wholeRefits.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
     }
-    std::printf("   a bare Bullet refit of the same triangles in place: %.1f us (%.2fx the dent)\n", median(refits),
-                median(refits) / d);
+    std::printf("   a bare Bullet refit of the whole tree in place: %.1f us (%.2fx the dent)\n", median(wholeRefits),
+                median(wholeRefits) / d);
     goals.push_back(
-        {"collider kept in step vs the dent", fmt("%.1f us vs %.1f us", r, d), "less than the dent", r < d});
+        {"collider kept in step vs the dent", fmt("%.1f us vs %.1f us", f, d), "less than the dent", f < d});
 }
 
 int usableCores() {

@@ -25,6 +25,16 @@ void ColliderInStep::update() {
         builtMesh = mesh;
         builtVersion = mesh->version();
     }
+    const bool taken = mesh == builtMesh && mesh->version() == builtVersion;
+    if (!collider->convex) {
+        if (taken) return;
+        collider->mesh = renderer->mesh();
+        collider->verticesMoved();
+        builtMesh = mesh;
+        builtVersion = mesh->version();
+        ++refitted;
+        return;
+    }
     if (mesh != seenMesh || mesh->version() != seenVersion) {
         seenMesh = mesh;
         seenVersion = mesh->version();
@@ -32,7 +42,7 @@ void ColliderInStep::update() {
         return;
     }
     quietFor += engine().time().deltaTime();
-    if (quietFor < settleSeconds || (mesh == builtMesh && mesh->version() == builtVersion)) return;
+    if (quietFor < settleSeconds || taken) return;
     collider->mesh = renderer->mesh();
     collider->shapeChanged();
     builtMesh = mesh;

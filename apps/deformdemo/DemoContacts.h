@@ -7,12 +7,12 @@
 // - `StrikeRecord` (one, on the demo's root) keeps the last 64 strikes on deformable meshes:
 //   the object struck and the first contact point, in world space. `StrikeListener` on a mesh
 //   adds each of its collision entries to it.
-// - `ColliderInStep` on a mesh with a triangle MeshCollider gives the collider the dented
-//   mesh once the dents have settled: when the rendered mesh changed and then stayed the
-//   same for `settleSeconds`, the shape is rebuilt from it, at most once a frame and never
-//   while a volley is still landing, so the frame a dent lands pays for the dent only. The
-//   rebuild is the engine physics' whole new triangle shape: about 0.1 s for the 70,000
-//   triangles of the scanned model (bench_deformdemo), paid once per mesh after each volley.
+// - `ColliderInStep` on a mesh with a MeshCollider gives the collider the dented mesh, at
+//   most once a frame. A triangle collider takes it in the frame after the dent was uploaded,
+//   in place (MeshCollider::verticesMoved: the moved vertices copied, Bullet's tree refitted
+//   where they moved; well under the dent's own cost, bench_deformdemo). A convex one is
+//   rebuilt, as a hull cannot be refitted: only once the rendered mesh changed and then stayed
+//   the same for `settleSeconds`, so a volley still landing pays for its dents only.
 // Main thread only.
 
 #include <cstdint>
@@ -59,7 +59,9 @@ public:
     float settleSeconds = 0.5f;
 
     void update() override;
-    /// Shapes rebuilt so far.
+    /// Shapes refitted in place so far (triangle colliders).
+    int refits() const { return refitted; }
+    /// Shapes rebuilt so far (convex colliders).
     int rebuilds() const { return rebuilt; }
 
 private:
@@ -68,6 +70,7 @@ private:
     std::uint64_t builtVersion = 0;
     const platform::Mesh* builtMesh = nullptr;
     float quietFor = 0.f;
+    int refitted = 0;
     int rebuilt = 0;
 };
 

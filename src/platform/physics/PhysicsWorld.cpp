@@ -41,8 +41,10 @@ struct ColliderRecord {
     std::unique_ptr<btTriangleIndexVertexArray> triangles;
     std::vector<btScalar> vertexData;
     std::vector<int> indexData;
-    Vec3 center{0.f};     // shape offset in local units
-    Vec3 builtScale{1.f}; // the world scale the shape was built for
+    const Mesh* builtMesh = nullptr; // the mesh the triangles were taken from
+    std::vector<int> topNodes;       // the tree's nodes above its subtrees, deepest first (lazily)
+    Vec3 center{0.f};                // shape offset in local units
+    Vec3 builtScale{1.f};            // the world scale the shape was built for
     // Its own Bullet object (static colliders and triggers).
     std::unique_ptr<btCollisionObject> object;
     bool moving = false; // a static collider that has moved: simulated as kinematic from then on
@@ -391,6 +393,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         rec.triangles.reset();
         rec.vertexData.clear();
         rec.indexData.clear();
+        rec.builtMesh = nullptr;
+        rec.topNodes.clear();
         rec.center = desc.center;
         rec.builtScale = scale;
         if (!finite(desc.center)) {
@@ -465,6 +469,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
                     static_cast<int>(mesh->vertexCount()), rec.vertexData.data(),
                     3 * static_cast<int>(sizeof(btScalar)));
                 rec.shape = std::make_unique<btBvhTriangleMeshShape>(rec.triangles.get(), true);
+                rec.builtMesh = mesh;
                 return true;
             }
             auto hull = std::make_unique<btConvexHullShape>();
@@ -597,6 +602,99 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         rec.shape = std::move(hull);
         rec.center = desc.center;
         rec.builtScale = absScale(rec.collider->transform());
+        return true;
+    }
+
+    /// The triangles of `mesh` (every sub-mesh, in order) are the ones the shape was built from.
+    static bool sameTriangles(const ColliderRecord& rec, const Mesh& mesh) {
+        std::size_t k = 0;
+        for (int s = 0; s < mesh.subMeshCount(); ++s)
+            for (std::uint32_t i : mesh.triangles(s))
+                if (k >= rec.indexData.size() || rec.indexData[k++] != static_cast<int>(i)) return false;
+        return k == rec.indexData.size();
+    }
+
+    /// The nodes of a quantized tree that no subtree holds (the few at its top), children
+    /// after their parents in the array, so walking the list backwards refits bottom-up.
+    static std::vector<int> nodesAboveSubtrees(btOptimizedBvh& bvh) {
+        const QuantizedNodeArray& nodes = bvh.getQuantizedNodeArray();
+        if (nodes.size() == 0) return {};
+        const int count = nodes[0].isLeafNode() ? 1 : nodes[0].getEscapeIndex();
+        std::vector<char> held(static_cast<std::size_t>(count), 0);
+        const BvhSubtreeInfoArray& subtrees = bvh.getSubtreeInfoArray();
+        for (int i = 0; i < subtrees.size(); ++i)
+            for (int n = subtrees[i].m_rootNodeIndex; n < subtrees[i].m_rootNodeIndex + subtrees[i].m_subtreeSize; ++n)
+                if (n < count) held[static_cast<std::size_t>(n)] = 1;
+        std::vector<int> top;
+        for (int n = 0; n < count; ++n)
+            if (!held[static_cast<std::size_t>(n)] && !nodes[n].isLeafNode()) top.push_back(n);
+        return top;
+    }
+
+    /// The static triangle shape follows its mesh's moved vertices in place: the moved ones
+    /// are copied into the array Bullet reads, the tree is refitted over the box they moved
+    /// in (old and new places), the nodes above the refitted subtrees are merged again (the
+    /// partial refit leaves them as they were), and the object's broadphase box is updated.
+    /// False when it cannot be done in place (then the shape is rebuilt).
+    bool refitInPlace(ColliderRecord& rec) {
+        if (!rec.resolved || rec.bad || rec.body || !rec.triangles || !rec.object || !rec.shape) return false;
+        const Collider& c = *rec.collider;
+        const ColliderShape desc = c.shape();
+        if (desc.kind != ColliderShape::Kind::TriangleMesh || !desc.mesh) return false;
+        const Mesh& mesh = *desc.mesh;
+        if (mesh.vertexCount() * 3 != rec.vertexData.size() || absScale(c.transform()) != rec.builtScale) return false;
+        if (&mesh != rec.builtMesh) {
+            if (!sameTriangles(rec, mesh)) return false;
+            rec.builtMesh = &mesh;
+        }
+        const Vec3 signedScale = c.transform().lossyScale();
+        btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi(-lo);
+        bool moved = false;
+        btScalar* v = rec.vertexData.data();
+        for (const Vec3& p : mesh.positions()) {
+            const Vec3 q = p * signedScale;
+            if (q.x != v[0] || q.y != v[1] || q.z != v[2]) {
+                if (!finite(q)) return false; // the rebuild names it and leaves the collider out
+                const btVector3 was(v[0], v[1], v[2]), now(q.x, q.y, q.z);
+                lo.setMin(was);
+                hi.setMax(was);
+                lo.setMin(now);
+                hi.setMax(now);
+                v[0] = q.x;
+                v[1] = q.y;
+                v[2] = q.z;
+                moved = true;
+            }
+            v += 3;
+        }
+        if (!moved) return true;
+        auto& shape = static_cast<btBvhTriangleMeshShape&>(*rec.shape);
+        btOptimizedBvh* bvh = shape.getOptimizedBvh();
+        const unsigned short first[3] = {0, 0, 0}, last[3] = {65535, 65535, 65535};
+        const btVector3 rangeLo = bvh->unQuantize(first), rangeHi = bvh->unQuantize(last);
+        const bool inRange = lo.x() > rangeLo.x() && lo.y() > rangeLo.y() && lo.z() > rangeLo.z() &&
+                             hi.x() < rangeHi.x() && hi.y() < rangeHi.y() && hi.z() < rangeHi.z();
+        if (inRange) {
+            shape.partialRefitTree(lo, hi);
+            if (rec.topNodes.empty()) rec.topNodes = nodesAboveSubtrees(*bvh);
+            QuantizedNodeArray& nodes = bvh->getQuantizedNodeArray();
+            for (auto n = rec.topNodes.rbegin(); n != rec.topNodes.rend(); ++n) {
+                btQuantizedBvhNode& node = nodes[*n];
+                const btQuantizedBvhNode& left = nodes[*n + 1];
+                const btQuantizedBvhNode& right = nodes[left.isLeafNode() ? *n + 2 : *n + 1 + left.getEscapeIndex()];
+                for (int a = 0; a < 3; ++a) {
+                    node.m_quantizedAabbMin[a] = std::min(left.m_quantizedAabbMin[a], right.m_quantizedAabbMin[a]);
+                    node.m_quantizedAabbMax[a] = std::max(left.m_quantizedAabbMax[a], right.m_quantizedAabbMax[a]);
+                }
+            }
+        } else {
+            // Moved past the range the tree's boxes are measured in: refit all of it over the
+            // new bounds (still no new tree).
+            btVector3 all0, all1;
+            rec.triangles->calculateAabbBruteForce(all0, all1);
+            shape.refitTree(all0, all1);
+        }
+        bullet.world->updateSingleAabb(rec.object.get());
         return true;
     }
 
@@ -1067,6 +1165,15 @@ void PhysicsWorld::shapeChanged(Collider& collider) {
         rec->bad = false;
         impl->markUnresolved(*rec);
     }
+}
+
+void PhysicsWorld::verticesMoved(Collider& collider) {
+    ColliderRecord* rec = impl->recordOf(collider);
+    if (!rec) return;
+    impl->flushTopology(false);
+    if (impl->refitInPlace(*rec)) return;
+    rec->bad = false;
+    impl->markUnresolved(*rec);
 }
 
 bool PhysicsWorld::inWorld(const Collider& collider) const {
