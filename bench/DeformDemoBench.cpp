@@ -211,19 +211,26 @@ void colliderInStep() {
         collider.mesh = model->renderer->mesh(); // what ColliderInStep does the frame after
         collider.verticesMoved();
         const auto t3 = Clock::now();
-        collider.shapeChanged(); // the whole new shape instead, as before
-        room.rt.step();          // the step that builds it
-        const auto t4 = Clock::now();
         const double base = std::chrono::duration<double, std::micro>(t2 - t1).count();
         dents.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count() - base);
         refits.push_back(std::chrono::duration<double, std::micro>(t3 - t2).count());
-        rebuilds.push_back(std::chrono::duration<double, std::micro>(t4 - t3).count() - base);
         plain.push_back(base);
     }
+    // The whole new shape instead, as it was kept in step before.
+    for (int i = 0; i < 9; ++i) {
+        const auto t0 = Clock::now();
+        room.rt.step();
+        const auto t1 = Clock::now();
+        collider.shapeChanged();
+        room.rt.step(); // the step that builds it
+        const auto t2 = Clock::now();
+        rebuilds.push_back(std::chrono::duration<double, std::micro>((t2 - t1) - (t1 - t0)).count());
+    }
     const double d = median(dents), f = median(refits), r = median(rebuilds);
-    std::printf("%zu vertices: dent and upload %8.1f us | collider refitted in place %8.1f us (%.2fx the dent) | "
-                "rebuilt %8.1f us (%.1fx the dent, %.0fx the refit) | a bare frame %.1f us\n",
-                deformer.baseMesh()->vertexCount(), d, f, f / d, r, r / d, r / f, median(plain));
+    std::printf("%zu vertices: dent and upload %8.1f us | collider refitted in place %8.1f us (%.2fx the dent; the "
+                "first, which makes its index, %.1f us) | rebuilt %8.1f us (%.1fx the dent, %.0fx the refit) | a bare "
+                "frame %.1f us\n",
+                deformer.baseMesh()->vertexCount(), d, f, f / d, refits.front(), r, r / d, r / f, median(plain));
 
     // Bullet's whole-tree refit of the same triangles in place, for comparison.
     const platform::Mesh& dented = *model->renderer->mesh();

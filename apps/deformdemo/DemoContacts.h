@@ -8,11 +8,14 @@
 //   the object struck and the first contact point, in world space. `StrikeListener` on a mesh
 //   adds each of its collision entries to it.
 // - `ColliderInStep` on a mesh with a MeshCollider gives the collider the dented mesh, at
-//   most once a frame. A triangle collider takes it in the frame after the dent was uploaded,
-//   in place (MeshCollider::verticesMoved: the moved vertices copied, Bullet's tree refitted
-//   where they moved; well under the dent's own cost, bench_deformdemo). A convex one is
-//   rebuilt, as a hull cannot be refitted: only once the rendered mesh changed and then stayed
-//   the same for `settleSeconds`, so a volley still landing pays for its dents only.
+//   most once a frame. A triangle collider takes it in place once the rendered mesh has
+//   stayed the same for `refitQuietSeconds` (the dents of a volley go in together, before a
+//   shot fired at them once they show can arrive), or after `refitStaleSeconds` under steady
+//   fire:
+//   MeshCollider::verticesMoved copies the moved vertices and refits Bullet's tree where they
+//   moved (about the dent's own cost for the same vertices, bench_deformdemo; what it needs
+//   is made on the first frame). A convex one is rebuilt, as a hull cannot be refitted: only
+//   once the rendered mesh changed and then stayed the same for `settleSeconds`.
 // Main thread only.
 
 #include <cstdint>
@@ -57,6 +60,8 @@ public:
     platform::MeshRenderer* renderer = nullptr;
     platform::MeshCollider* collider = nullptr;
     float settleSeconds = 0.5f;
+    float refitQuietSeconds = 0.25f;
+    float refitStaleSeconds = 0.5f;
 
     void update() override;
     /// Shapes refitted in place so far (triangle colliders).
@@ -70,6 +75,7 @@ private:
     std::uint64_t builtVersion = 0;
     const platform::Mesh* builtMesh = nullptr;
     float quietFor = 0.f;
+    float staleFor = 0.f;
     int refitted = 0;
     int rebuilt = 0;
 };

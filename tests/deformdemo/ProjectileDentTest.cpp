@@ -86,8 +86,10 @@ TEST(Projectile, TheMeshColliderTakesEachDentInPlaceOrAsAHullOnceItSettles) {
         const float first = dentsOf(panel).largest;
         EXPECT_GT(first, 0.4f) << kind;
         if (!convex) {
-            d.rt.step();
-            EXPECT_GE(inStep.refits(), 1) << "taken the frame after the upload";
+            d.rt.runFor(inStep.refitQuietSeconds * 0.5f);
+            EXPECT_EQ(inStep.refits(), 0) << "not while the dents are landing";
+            d.rt.runFor(inStep.refitQuietSeconds);
+            EXPECT_EQ(inStep.refits(), 1) << "taken once they are in";
             EXPECT_EQ(collider.mesh, panel.renderer->mesh()) << "the dented mesh";
             const int refits = inStep.refits();
             d.rt.runFor(1.f);
@@ -109,6 +111,21 @@ TEST(Projectile, TheMeshColliderTakesEachDentInPlaceOrAsAHullOnceItSettles) {
         // A second shot lands on the dented surface: deeper there than one shot alone.
         shootAndLand();
         EXPECT_GT(dentsOf(panel).largest, first + 0.2f);
+
+        // Steady fire never leaves the mesh quiet for long: the collider still takes the
+        // dents, once they have waited long enough.
+        d.rt.runFor(1.f);
+        const int before = inStep.refits();
+        const Vec3 centre = panel.object->transform().position();
+        for (int shot = 0; shot < 15; ++shot) {
+            panel.deformer->DeformMesh(centre + Vec3(0.05f * static_cast<float>(shot % 5) - 0.1f, 0.f, 0.f),
+                                       Vec3(0.f, 0.f, 18.f));
+            for (int frame = 0; frame < 6; ++frame) { // a dent every 0.1 s
+                panel.deformer->finishPendingDeformations();
+                d.rt.step();
+            }
+        }
+        EXPECT_GE(inStep.refits(), before + 2) << "taken under fire";
     }
 }
 

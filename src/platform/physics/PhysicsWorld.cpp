@@ -21,6 +21,31 @@ namespace platform {
 namespace detail {
 struct ColliderRecord;
 
+/// Bullet's triangle shape, with its own box widened by hand after a refit of ours.
+class DentableMeshShape : public btBvhTriangleMeshShape {
+public:
+    using btBvhTriangleMeshShape::btBvhTriangleMeshShape;
+    void widenBox(const btVector3& lo, const btVector3& hi) {
+        m_localAabbMin.setMin(lo);
+        m_localAabbMax.setMax(hi);
+    }
+};
+
+/// What refitting a triangle shape's tree leaf by leaf needs, made on its first refit: the
+/// triangles around each vertex, the leaf of each triangle, each node's parent and the
+/// subtree header each node heads.
+struct RefitIndex {
+    std::vector<int> firstTriangle;  // per vertex, into trianglesOf (one more at the end)
+    std::vector<int> trianglesOf;    // triangles by vertex
+    std::vector<int> leafOf;         // per triangle
+    std::vector<int> corners;        // per node, three vertex indexes (leaves only)
+    std::vector<int> parentOf;       // per node; -1 at the root
+    std::vector<int> headerOf;       // per node; -1 when it heads no subtree
+    std::vector<std::uint32_t> seen; // per node: the refit that last touched it
+    std::uint32_t pass = 0;
+    std::vector<int> movedVertices; // scratch, kept
+};
+
 /// What a Bullet object's user pointer leads to: a body, or a collider with an object of its own
 /// (static, or a trigger).
 struct ObjectOwner {
@@ -41,10 +66,10 @@ struct ColliderRecord {
     std::unique_ptr<btTriangleIndexVertexArray> triangles;
     std::vector<btScalar> vertexData;
     std::vector<int> indexData;
-    const Mesh* builtMesh = nullptr; // the mesh the triangles were taken from
-    std::vector<int> topNodes;       // the tree's nodes above its subtrees, deepest first (lazily)
-    Vec3 center{0.f};                // shape offset in local units
-    Vec3 builtScale{1.f};            // the world scale the shape was built for
+    const Mesh* builtMesh = nullptr;   // the mesh the triangles were taken from
+    std::unique_ptr<RefitIndex> refit; // made on the first refit in place
+    Vec3 center{0.f};                  // shape offset in local units
+    Vec3 builtScale{1.f};              // the world scale the shape was built for
     // Its own Bullet object (static colliders and triggers).
     std::unique_ptr<btCollisionObject> object;
     bool moving = false; // a static collider that has moved: simulated as kinematic from then on
@@ -394,7 +419,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         rec.vertexData.clear();
         rec.indexData.clear();
         rec.builtMesh = nullptr;
-        rec.topNodes.clear();
+        rec.refit.reset();
         rec.center = desc.center;
         rec.builtScale = scale;
         if (!finite(desc.center)) {
@@ -468,7 +493,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
                     static_cast<int>(rec.indexData.size() / 3), rec.indexData.data(), 3 * static_cast<int>(sizeof(int)),
                     static_cast<int>(mesh->vertexCount()), rec.vertexData.data(),
                     3 * static_cast<int>(sizeof(btScalar)));
-                rec.shape = std::make_unique<btBvhTriangleMeshShape>(rec.triangles.get(), true);
+                rec.shape = std::make_unique<detail::DentableMeshShape>(rec.triangles.get(), true);
                 rec.builtMesh = mesh;
                 return true;
             }
@@ -614,28 +639,53 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         return k == rec.indexData.size();
     }
 
-    /// The nodes of a quantized tree that no subtree holds (the few at its top), children
-    /// after their parents in the array, so walking the list backwards refits bottom-up.
-    static std::vector<int> nodesAboveSubtrees(btOptimizedBvh& bvh) {
+    static std::unique_ptr<detail::RefitIndex> makeRefitIndex(const ColliderRecord& rec, btOptimizedBvh& bvh) {
+        auto index = std::make_unique<detail::RefitIndex>();
+        detail::RefitIndex& x = *index;
+        const std::size_t vertices = rec.vertexData.size() / 3, triangles = rec.indexData.size() / 3;
+        x.firstTriangle.assign(vertices + 1, 0);
+        for (int v : rec.indexData) ++x.firstTriangle[static_cast<std::size_t>(v) + 1];
+        for (std::size_t v = 0; v < vertices; ++v) x.firstTriangle[v + 1] += x.firstTriangle[v];
+        x.trianglesOf.resize(rec.indexData.size());
+        std::vector<int> fill(x.firstTriangle.begin(), x.firstTriangle.end() - 1);
+        for (std::size_t i = 0; i < rec.indexData.size(); ++i)
+            x.trianglesOf[static_cast<std::size_t>(fill[static_cast<std::size_t>(rec.indexData[i])]++)] =
+                static_cast<int>(i / 3);
         const QuantizedNodeArray& nodes = bvh.getQuantizedNodeArray();
-        if (nodes.size() == 0) return {};
-        const int count = nodes[0].isLeafNode() ? 1 : nodes[0].getEscapeIndex();
-        std::vector<char> held(static_cast<std::size_t>(count), 0);
-        const BvhSubtreeInfoArray& subtrees = bvh.getSubtreeInfoArray();
-        for (int i = 0; i < subtrees.size(); ++i)
-            for (int n = subtrees[i].m_rootNodeIndex; n < subtrees[i].m_rootNodeIndex + subtrees[i].m_subtreeSize; ++n)
-                if (n < count) held[static_cast<std::size_t>(n)] = 1;
-        std::vector<int> top;
-        for (int n = 0; n < count; ++n)
-            if (!held[static_cast<std::size_t>(n)] && !nodes[n].isLeafNode()) top.push_back(n);
-        return top;
+        const int count = nodes.size() == 0 ? 0 : nodes[0].isLeafNode() ? 1 : nodes[0].getEscapeIndex();
+        x.leafOf.assign(triangles, -1);
+        x.parentOf.assign(static_cast<std::size_t>(count), -1);
+        x.headerOf.assign(static_cast<std::size_t>(count), -1);
+        x.seen.assign(static_cast<std::size_t>(count), 0);
+        x.corners.assign(static_cast<std::size_t>(count) * 3, 0);
+        for (int n = 0; n < count; ++n) {
+            const btQuantizedBvhNode& node = nodes[n];
+            if (node.isLeafNode()) {
+                const auto t = static_cast<std::size_t>(node.getTriangleIndex());
+                x.leafOf[t] = n;
+                for (std::size_t k = 0; k < 3; ++k)
+                    x.corners[3 * static_cast<std::size_t>(n) + k] = rec.indexData[3 * t + k];
+                continue;
+            }
+            const int left = n + 1;
+            const int right = nodes[left].isLeafNode() ? n + 2 : n + 1 + nodes[left].getEscapeIndex();
+            x.parentOf[static_cast<std::size_t>(left)] = n;
+            x.parentOf[static_cast<std::size_t>(right)] = n;
+        }
+        const BvhSubtreeInfoArray& headers = bvh.getSubtreeInfoArray();
+        for (int h = 0; h < headers.size(); ++h)
+            if (headers[h].m_rootNodeIndex < count)
+                x.headerOf[static_cast<std::size_t>(headers[h].m_rootNodeIndex)] = h;
+        return index;
     }
 
     /// The static triangle shape follows its mesh's moved vertices in place: the moved ones
-    /// are copied into the array Bullet reads, the tree is refitted over the box they moved
-    /// in (old and new places), the nodes above the refitted subtrees are merged again (the
-    /// partial refit leaves them as they were), and the object's broadphase box is updated.
-    /// False when it cannot be done in place (then the shape is rebuilt).
+    /// are copied into the array Bullet reads, the tree's leaves of the triangles around them
+    /// get their boxes again, and so do those leaves' ancestors (and the subtree headers
+    /// among them), deepest first; the shape's own box widens to take them, and the object's
+    /// broadphase box follows. A move past the range the tree measures its boxes in refits
+    /// the whole tree over new bounds instead (still no new tree). False when it cannot be
+    /// done in place (then the shape is rebuilt).
     bool refitInPlace(ColliderRecord& rec) {
         if (!rec.resolved || rec.bad || rec.body || !rec.triangles || !rec.object || !rec.shape) return false;
         const Collider& c = *rec.collider;
@@ -647,53 +697,100 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
             if (!sameTriangles(rec, mesh)) return false;
             rec.builtMesh = &mesh;
         }
+        auto& shape = static_cast<detail::DentableMeshShape&>(*rec.shape);
+        btOptimizedBvh* bvh = shape.getOptimizedBvh();
+        if (!bvh) return false;
+        if (!rec.refit) rec.refit = makeRefitIndex(rec, *bvh);
+        detail::RefitIndex& x = *rec.refit;
+
         const Vec3 signedScale = c.transform().lossyScale();
         btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi(-lo);
-        bool moved = false;
+        x.movedVertices.clear();
         btScalar* v = rec.vertexData.data();
+        int index = 0;
         for (const Vec3& p : mesh.positions()) {
             const Vec3 q = p * signedScale;
             if (q.x != v[0] || q.y != v[1] || q.z != v[2]) {
                 if (!finite(q)) return false; // the rebuild names it and leaves the collider out
-                const btVector3 was(v[0], v[1], v[2]), now(q.x, q.y, q.z);
-                lo.setMin(was);
-                hi.setMax(was);
+                const btVector3 now(q.x, q.y, q.z);
                 lo.setMin(now);
                 hi.setMax(now);
                 v[0] = q.x;
                 v[1] = q.y;
                 v[2] = q.z;
-                moved = true;
+                x.movedVertices.push_back(index);
             }
             v += 3;
+            ++index;
         }
-        if (!moved) return true;
-        auto& shape = static_cast<btBvhTriangleMeshShape&>(*rec.shape);
-        btOptimizedBvh* bvh = shape.getOptimizedBvh();
+        if (x.movedVertices.empty()) return true;
         const unsigned short first[3] = {0, 0, 0}, last[3] = {65535, 65535, 65535};
         const btVector3 rangeLo = bvh->unQuantize(first), rangeHi = bvh->unQuantize(last);
         const bool inRange = lo.x() > rangeLo.x() && lo.y() > rangeLo.y() && lo.z() > rangeLo.z() &&
                              hi.x() < rangeHi.x() && hi.y() < rangeHi.y() && hi.z() < rangeHi.z();
-        if (inRange) {
-            shape.partialRefitTree(lo, hi);
-            if (rec.topNodes.empty()) rec.topNodes = nodesAboveSubtrees(*bvh);
-            QuantizedNodeArray& nodes = bvh->getQuantizedNodeArray();
-            for (auto n = rec.topNodes.rbegin(); n != rec.topNodes.rend(); ++n) {
-                btQuantizedBvhNode& node = nodes[*n];
-                const btQuantizedBvhNode& left = nodes[*n + 1];
-                const btQuantizedBvhNode& right = nodes[left.isLeafNode() ? *n + 2 : *n + 1 + left.getEscapeIndex()];
-                for (int a = 0; a < 3; ++a) {
-                    node.m_quantizedAabbMin[a] = std::min(left.m_quantizedAabbMin[a], right.m_quantizedAabbMin[a]);
-                    node.m_quantizedAabbMax[a] = std::max(left.m_quantizedAabbMax[a], right.m_quantizedAabbMax[a]);
-                }
-            }
-        } else {
-            // Moved past the range the tree's boxes are measured in: refit all of it over the
-            // new bounds (still no new tree).
+        if (!inRange) {
             btVector3 all0, all1;
             rec.triangles->calculateAabbBruteForce(all0, all1);
             shape.refitTree(all0, all1);
+            bullet.world->updateSingleAabb(rec.object.get());
+            return true;
         }
+
+        if (++x.pass == 0) { // wrapped: start the marks afresh
+            std::fill(x.seen.begin(), x.seen.end(), 0u);
+            x.pass = 1;
+        }
+        QuantizedNodeArray& nodes = bvh->getQuantizedNodeArray();
+        // The leaves of the triangles around the moved vertices, marked; then taken in the
+        // order they lie in memory.
+        int firstLeaf = static_cast<int>(x.seen.size()), lastLeaf = -1;
+        for (int m : x.movedVertices)
+            for (int k = x.firstTriangle[static_cast<std::size_t>(m)];
+                 k < x.firstTriangle[static_cast<std::size_t>(m) + 1]; ++k) {
+                const int leaf = x.leafOf[static_cast<std::size_t>(x.trianglesOf[static_cast<std::size_t>(k)])];
+                if (leaf < 0) continue;
+                x.seen[static_cast<std::size_t>(leaf)] = x.pass;
+                firstLeaf = std::min(firstLeaf, leaf);
+                lastLeaf = std::max(lastLeaf, leaf);
+            }
+        const btScalar* vertices = rec.vertexData.data();
+        BvhSubtreeInfoArray& headers = bvh->getSubtreeInfoArray();
+        int deepest = -1; // the highest index of an ancestor to merge again
+        for (int leaf = firstLeaf; leaf <= lastLeaf; ++leaf) {
+            if (x.seen[static_cast<std::size_t>(leaf)] != x.pass || !nodes[leaf].isLeafNode()) continue;
+            btQuantizedBvhNode& node = nodes[leaf];
+            const int* corner = x.corners.data() + 3 * static_cast<std::size_t>(leaf);
+            btVector3 a(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), b(-a);
+            for (int k = 0; k < 3; ++k) {
+                const btScalar* q = vertices + 3 * corner[k];
+                const btVector3 point(q[0], q[1], q[2]);
+                a.setMin(point);
+                b.setMax(point);
+            }
+            bvh->quantizeWithClamp(node.m_quantizedAabbMin, a, 0);
+            bvh->quantizeWithClamp(node.m_quantizedAabbMax, b, 1);
+            if (x.headerOf[static_cast<std::size_t>(leaf)] >= 0)
+                headers[x.headerOf[static_cast<std::size_t>(leaf)]].setAabbFromQuantizeNode(node);
+            for (int n = x.parentOf[static_cast<std::size_t>(leaf)];
+                 n >= 0 && x.seen[static_cast<std::size_t>(n)] != x.pass; n = x.parentOf[static_cast<std::size_t>(n)]) {
+                x.seen[static_cast<std::size_t>(n)] = x.pass;
+                deepest = std::max(deepest, n);
+            }
+        }
+        // Children sit after their parents in the array: walking it backwards is bottom-up.
+        for (int n = deepest; n >= 0; --n) {
+            if (x.seen[static_cast<std::size_t>(n)] != x.pass || nodes[n].isLeafNode()) continue;
+            btQuantizedBvhNode& node = nodes[n];
+            const btQuantizedBvhNode& left = nodes[n + 1];
+            const btQuantizedBvhNode& right = nodes[left.isLeafNode() ? n + 2 : n + 1 + left.getEscapeIndex()];
+            for (int k = 0; k < 3; ++k) {
+                node.m_quantizedAabbMin[k] = std::min(left.m_quantizedAabbMin[k], right.m_quantizedAabbMin[k]);
+                node.m_quantizedAabbMax[k] = std::max(left.m_quantizedAabbMax[k], right.m_quantizedAabbMax[k]);
+            }
+            if (x.headerOf[static_cast<std::size_t>(n)] >= 0)
+                headers[x.headerOf[static_cast<std::size_t>(n)]].setAabbFromQuantizeNode(node);
+        }
+        shape.widenBox(lo, hi);
         bullet.world->updateSingleAabb(rec.object.get());
         return true;
     }
