@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -35,15 +36,13 @@ public:
 /// triangles around each vertex, the leaf of each triangle, each node's parent and the
 /// subtree header each node heads.
 struct RefitIndex {
-    std::vector<int> firstTriangle;  // per vertex, into trianglesOf (one more at the end)
-    std::vector<int> trianglesOf;    // triangles by vertex
-    std::vector<int> leafOf;         // per triangle
-    std::vector<int> corners;        // per node, three vertex indexes (leaves only)
-    std::vector<int> parentOf;       // per node; -1 at the root
-    std::vector<int> headerOf;       // per node; -1 when it heads no subtree
-    std::vector<std::uint32_t> seen; // per node: the refit that last touched it
-    std::uint32_t pass = 0;
-    std::vector<int> movedVertices; // scratch, kept
+    std::vector<int> firstLeaf;       // per vertex, into leavesOf (one more at the end)
+    std::vector<int> leavesOf;        // the leaves of the triangles around each vertex
+    std::vector<int> corners;         // per node, three vertex indexes (leaves only)
+    std::vector<int> parentOf;        // per node; -1 at the root
+    std::vector<int> headerOf;        // per node; -1 when it heads no subtree
+    std::vector<std::uint64_t> marks; // a bit per node: to refit (clear between refits)
+    std::vector<int> movedVertices;   // scratch, kept
 };
 
 /// What a Bullet object's user pointer leads to: a body, or a collider with an object of its own
@@ -643,26 +642,18 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         auto index = std::make_unique<detail::RefitIndex>();
         detail::RefitIndex& x = *index;
         const std::size_t vertices = rec.vertexData.size() / 3, triangles = rec.indexData.size() / 3;
-        x.firstTriangle.assign(vertices + 1, 0);
-        for (int v : rec.indexData) ++x.firstTriangle[static_cast<std::size_t>(v) + 1];
-        for (std::size_t v = 0; v < vertices; ++v) x.firstTriangle[v + 1] += x.firstTriangle[v];
-        x.trianglesOf.resize(rec.indexData.size());
-        std::vector<int> fill(x.firstTriangle.begin(), x.firstTriangle.end() - 1);
-        for (std::size_t i = 0; i < rec.indexData.size(); ++i)
-            x.trianglesOf[static_cast<std::size_t>(fill[static_cast<std::size_t>(rec.indexData[i])]++)] =
-                static_cast<int>(i / 3);
         const QuantizedNodeArray& nodes = bvh.getQuantizedNodeArray();
         const int count = nodes.size() == 0 ? 0 : nodes[0].isLeafNode() ? 1 : nodes[0].getEscapeIndex();
-        x.leafOf.assign(triangles, -1);
+        std::vector<int> leafOf(triangles, -1);
         x.parentOf.assign(static_cast<std::size_t>(count), -1);
         x.headerOf.assign(static_cast<std::size_t>(count), -1);
-        x.seen.assign(static_cast<std::size_t>(count), 0);
+        x.marks.assign((static_cast<std::size_t>(count) + 63) / 64, 0);
         x.corners.assign(static_cast<std::size_t>(count) * 3, 0);
         for (int n = 0; n < count; ++n) {
             const btQuantizedBvhNode& node = nodes[n];
             if (node.isLeafNode()) {
                 const auto t = static_cast<std::size_t>(node.getTriangleIndex());
-                x.leafOf[t] = n;
+                leafOf[t] = n;
                 for (std::size_t k = 0; k < 3; ++k)
                     x.corners[3 * static_cast<std::size_t>(n) + k] = rec.indexData[3 * t + k];
                 continue;
@@ -676,7 +667,32 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         for (int h = 0; h < headers.size(); ++h)
             if (headers[h].m_rootNodeIndex < count)
                 x.headerOf[static_cast<std::size_t>(headers[h].m_rootNodeIndex)] = h;
+        x.firstLeaf.assign(vertices + 1, 0);
+        for (int v : rec.indexData) ++x.firstLeaf[static_cast<std::size_t>(v) + 1];
+        for (std::size_t v = 0; v < vertices; ++v) x.firstLeaf[v + 1] += x.firstLeaf[v];
+        x.leavesOf.resize(rec.indexData.size());
+        std::vector<int> fill(x.firstLeaf.begin(), x.firstLeaf.end() - 1);
+        for (std::size_t i = 0; i < rec.indexData.size(); ++i)
+            x.leavesOf[static_cast<std::size_t>(fill[static_cast<std::size_t>(rec.indexData[i])]++)] = leafOf[i / 3];
         return index;
+    }
+
+    static bool sameBox(const btQuantizedBvhNode& a, const btQuantizedBvhNode& b) {
+        for (int k = 0; k < 3; ++k)
+            if (a.m_quantizedAabbMin[k] != b.m_quantizedAabbMin[k] ||
+                a.m_quantizedAabbMax[k] != b.m_quantizedAabbMax[k])
+                return false;
+        return true;
+    }
+
+    /// A node's box changed: its subtree header follows, and its parent is marked to be
+    /// merged again. Returns the parent (-1 at the root).
+    static int changed(detail::RefitIndex& x, BvhSubtreeInfoArray& headers, const QuantizedNodeArray& nodes, int n) {
+        if (x.headerOf[static_cast<std::size_t>(n)] >= 0)
+            headers[x.headerOf[static_cast<std::size_t>(n)]].setAabbFromQuantizeNode(nodes[n]);
+        const int parent = x.parentOf[static_cast<std::size_t>(n)];
+        if (parent >= 0) x.marks[static_cast<std::size_t>(parent) >> 6] |= std::uint64_t{1} << (parent & 63);
+        return parent;
     }
 
     /// The static triangle shape follows its mesh's moved vertices in place: the moved ones
@@ -736,59 +752,66 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
             return true;
         }
 
-        if (++x.pass == 0) { // wrapped: start the marks afresh
-            std::fill(x.seen.begin(), x.seen.end(), 0u);
-            x.pass = 1;
-        }
         QuantizedNodeArray& nodes = bvh->getQuantizedNodeArray();
         // The leaves of the triangles around the moved vertices, marked; then taken in the
         // order they lie in memory.
-        int firstLeaf = static_cast<int>(x.seen.size()), lastLeaf = -1;
+        std::size_t lowWord = x.marks.size(), highWord = 0;
         for (int m : x.movedVertices)
-            for (int k = x.firstTriangle[static_cast<std::size_t>(m)];
-                 k < x.firstTriangle[static_cast<std::size_t>(m) + 1]; ++k) {
-                const int leaf = x.leafOf[static_cast<std::size_t>(x.trianglesOf[static_cast<std::size_t>(k)])];
+            for (int k = x.firstLeaf[static_cast<std::size_t>(m)]; k < x.firstLeaf[static_cast<std::size_t>(m) + 1];
+                 ++k) {
+                const int leaf = x.leavesOf[static_cast<std::size_t>(k)];
                 if (leaf < 0) continue;
-                x.seen[static_cast<std::size_t>(leaf)] = x.pass;
-                firstLeaf = std::min(firstLeaf, leaf);
-                lastLeaf = std::max(lastLeaf, leaf);
+                const std::size_t word = static_cast<std::size_t>(leaf) >> 6;
+                x.marks[word] |= std::uint64_t{1} << (leaf & 63);
+                lowWord = std::min(lowWord, word);
+                highWord = std::max(highWord, word);
             }
         const btScalar* vertices = rec.vertexData.data();
         BvhSubtreeInfoArray& headers = bvh->getSubtreeInfoArray();
-        int deepest = -1; // the highest index of an ancestor to merge again
-        for (int leaf = firstLeaf; leaf <= lastLeaf; ++leaf) {
-            if (x.seen[static_cast<std::size_t>(leaf)] != x.pass || !nodes[leaf].isLeafNode()) continue;
-            btQuantizedBvhNode& node = nodes[leaf];
-            const int* corner = x.corners.data() + 3 * static_cast<std::size_t>(leaf);
-            btVector3 a(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), b(-a);
-            for (int k = 0; k < 3; ++k) {
-                const btScalar* q = vertices + 3 * corner[k];
-                const btVector3 point(q[0], q[1], q[2]);
-                a.setMin(point);
-                b.setMax(point);
-            }
-            bvh->quantizeWithClamp(node.m_quantizedAabbMin, a, 0);
-            bvh->quantizeWithClamp(node.m_quantizedAabbMax, b, 1);
-            if (x.headerOf[static_cast<std::size_t>(leaf)] >= 0)
-                headers[x.headerOf[static_cast<std::size_t>(leaf)]].setAabbFromQuantizeNode(node);
-            for (int n = x.parentOf[static_cast<std::size_t>(leaf)];
-                 n >= 0 && x.seen[static_cast<std::size_t>(n)] != x.pass; n = x.parentOf[static_cast<std::size_t>(n)]) {
-                x.seen[static_cast<std::size_t>(n)] = x.pass;
-                deepest = std::max(deepest, n);
+        int deepest = -1; // the highest index of a node to merge again
+        for (std::size_t word = lowWord; word <= highWord && word < x.marks.size(); ++word) {
+            // Parents marked on the way sit below the leaf that marked them: the bits above
+            // the one taken are the leaves still to do.
+            for (std::uint64_t bits = x.marks[word]; bits != 0;) {
+                const int bit = std::countr_zero(bits);
+                const int leaf = static_cast<int>(word * 64) + bit;
+                x.marks[word] &= ~(std::uint64_t{1} << bit);
+                bits = bit == 63 ? 0 : x.marks[word] & (~std::uint64_t{0} << (bit + 1));
+                if (!nodes[leaf].isLeafNode()) continue;
+                btQuantizedBvhNode& node = nodes[leaf];
+                const int* corner = x.corners.data() + 3 * static_cast<std::size_t>(leaf);
+                btVector3 a(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), b(-a);
+                for (int k = 0; k < 3; ++k) {
+                    const btScalar* q = vertices + 3 * corner[k];
+                    const btVector3 point(q[0], q[1], q[2]);
+                    a.setMin(point);
+                    b.setMax(point);
+                }
+                const btQuantizedBvhNode was = node;
+                bvh->quantizeWithClamp(node.m_quantizedAabbMin, a, 0);
+                bvh->quantizeWithClamp(node.m_quantizedAabbMax, b, 1);
+                if (!sameBox(was, node)) deepest = std::max(deepest, changed(x, headers, nodes, leaf));
             }
         }
-        // Children sit after their parents in the array: walking it backwards is bottom-up.
-        for (int n = deepest; n >= 0; --n) {
-            if (x.seen[static_cast<std::size_t>(n)] != x.pass || nodes[n].isLeafNode()) continue;
-            btQuantizedBvhNode& node = nodes[n];
-            const btQuantizedBvhNode& left = nodes[n + 1];
-            const btQuantizedBvhNode& right = nodes[left.isLeafNode() ? n + 2 : n + 1 + left.getEscapeIndex()];
-            for (int k = 0; k < 3; ++k) {
-                node.m_quantizedAabbMin[k] = std::min(left.m_quantizedAabbMin[k], right.m_quantizedAabbMin[k]);
-                node.m_quantizedAabbMax[k] = std::max(left.m_quantizedAabbMax[k], right.m_quantizedAabbMax[k]);
+        // What is marked now are ancestors. Children sit after their parents in the array:
+        // walking it backwards is bottom-up, and a node whose box came out the same leaves
+        // its ancestors as they are.
+        for (int word = deepest >> 6; deepest >= 0 && word >= 0; --word) {
+            const auto w = static_cast<std::size_t>(word);
+            while (x.marks[w] != 0) {
+                const int bit = 63 - std::countl_zero(x.marks[w]);
+                const int n = word * 64 + bit;
+                x.marks[w] &= ~(std::uint64_t{1} << bit);
+                btQuantizedBvhNode& node = nodes[n];
+                const btQuantizedBvhNode was = node;
+                const btQuantizedBvhNode& left = nodes[n + 1];
+                const btQuantizedBvhNode& right = nodes[left.isLeafNode() ? n + 2 : n + 1 + left.getEscapeIndex()];
+                for (int k = 0; k < 3; ++k) {
+                    node.m_quantizedAabbMin[k] = std::min(left.m_quantizedAabbMin[k], right.m_quantizedAabbMin[k]);
+                    node.m_quantizedAabbMax[k] = std::max(left.m_quantizedAabbMax[k], right.m_quantizedAabbMax[k]);
+                }
+                if (!sameBox(was, node)) changed(x, headers, nodes, n);
             }
-            if (x.headerOf[static_cast<std::size_t>(n)] >= 0)
-                headers[x.headerOf[static_cast<std::size_t>(n)]].setAabbFromQuantizeNode(node);
         }
         shape.widenBox(lo, hi);
         bullet.world->updateSingleAabb(rec.object.get());
