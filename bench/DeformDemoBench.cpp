@@ -267,25 +267,26 @@ int usableCores() {
     return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
 }
 
-void drawnFrame() {
-    std::printf("== a drawn frame offscreen, 30 projectiles in flight and the meshes denting (%d usable cores)\n",
-                usableCores());
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    ::setenv("EGL_PLATFORM", "surfaceless", 0);
+// The median busy and idle frame of the demo offscreen at one window size.
+struct FrameTimes {
+    bool opened = false;
+    std::string renderer, error;
+    double busy = 0.0, idle = 0.0;
+    std::size_t triangles = 0;
+    int drawCalls = 0;
+};
+FrameTimes framesAt(int width, int height) {
+    FrameTimes out;
     platform::DesktopSettings window;
-    window.width = 1280;
-    window.height = 720;
+    window.width = width;
+    window.height = height;
     window.hidden = true;
     window.vsync = false;
     window.sound = false;
-    std::string error;
-    auto runtime = platform::DesktopRuntime::open(quiet(), window, error);
-    if (!runtime) {
-        std::printf("   no offscreen GL: %s\n", error.c_str());
-        goals.push_back({"demo frame, 30 shots in flight", "not measured", "<= 16.7 ms", false});
-        return;
-    }
+    auto runtime = platform::DesktopRuntime::open(quiet(), window, out.error);
+    if (!runtime) return out;
+    out.opened = true;
+    out.renderer = runtime->glRenderer();
     std::ostringstream errors;
     DemoScene scene = buildDemoScene(runtime->engine(), DemoOptions{}, errors);
     runtime->step(2, 1.f / 60.f);
@@ -311,10 +312,39 @@ void drawnFrame() {
         runtime->waitForGpu();
         if (i >= 60) busy.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
-    const double b = median(busy), q = median(idle);
-    std::printf("renderer %s: busy frame %6.2f ms | the same room idle %6.2f ms\n", runtime->glRenderer().c_str(), b,
-                q);
-    goals.push_back({"demo frame, 30 shots in flight and meshes denting", fmt("%.2f ms", b), "<= 16.7 ms", b <= 16.7});
+    out.busy = median(busy);
+    out.idle = median(idle);
+    out.triangles = runtime->sceneStats().triangles;
+    out.drawCalls = runtime->sceneStats().drawCalls;
+    return out;
+}
+
+void drawnFrame() {
+    std::printf("== a drawn frame offscreen, 30 projectiles in flight and the meshes denting (%d usable cores)\n",
+                usableCores());
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    ::setenv("EGL_PLATFORM", "surfaceless", 0);
+    const DemoOptions defaults;
+    const FrameTimes main = framesAt(defaults.windowWidth, defaults.windowHeight);
+    if (!main.opened) {
+        std::printf("   no offscreen GL: %s\n", main.error.c_str());
+        goals.push_back({"demo frame, 30 shots in flight", "not measured", "<= 16.7 ms", false});
+        return;
+    }
+    std::printf("renderer %s, %dx%d (the default window): busy frame %6.2f ms | the same room idle %6.2f ms | %zu "
+                "triangles in %d draws\n",
+                main.renderer.c_str(), defaults.windowWidth, defaults.windowHeight, main.busy, main.idle,
+                main.triangles, main.drawCalls);
+    // Where the time goes: the same frames in smaller windows (what scales with the pixels).
+    for (const auto& [w, h] : {std::pair{960, 540}, std::pair{640, 360}}) {
+        const FrameTimes smaller = framesAt(w, h);
+        if (smaller.opened)
+            std::printf("   %dx%d: busy frame %6.2f ms (%.2fx the default) | idle %6.2f ms\n", w, h, smaller.busy,
+                        smaller.busy / main.busy, smaller.idle);
+    }
+    goals.push_back({"demo frame, 30 shots in flight and meshes denting", fmt("%.2f ms", main.busy), "<= 16.7 ms",
+                     main.busy <= 16.7});
 }
 
 } // namespace
