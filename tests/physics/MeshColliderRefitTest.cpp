@@ -85,6 +85,32 @@ TEST(MeshColliderRefit, ABallFallsIntoTheDentAndRestsBesideItOnTheSurface) {
     }
 }
 
+TEST(MeshColliderRefit, ABallAsleepOnTheSheetFallsWhenTheGroundUnderItGoes) {
+    for (const bool rebuilt : {false, true}) {
+        World w;
+        SceneObject& sheet = w.object("sheet", {0.f, 0.f, 0.f});
+        std::shared_ptr<Mesh> mesh = makePlane({8.f, 8.f}, 32, 32);
+        auto& collider = sheet.addComponent<MeshCollider>();
+        collider.convex = false;
+        collider.mesh = mesh;
+        SceneObject& ball = w.object("ball", {1.f, 1.f, 1.f});
+        w.sphere(ball, 0.25f);
+        RigidBody& body = w.body(ball);
+        w.steps(250);
+        ASSERT_TRUE(w.physics().isSleeping(body)) << "at rest long enough to sleep";
+        std::vector<Vec3> positions = mesh->positions();
+        for (Vec3& p : positions)
+            if (std::abs(p.x - 1.f) < 1.01f && std::abs(p.z - 1.f) < 1.01f) p.y -= 0.6f;
+        ASSERT_TRUE(mesh->setPositions(positions));
+        if (rebuilt)
+            collider.shapeChanged();
+        else
+            collider.verticesMoved();
+        w.steps(100);
+        EXPECT_NEAR(ball.transform().position().y, 0.25f - 0.6f, 0.05f) << (rebuilt ? "rebuilt" : "refitted");
+    }
+}
+
 TEST(MeshColliderRefit, ABadVertexLeavesTheColliderOutAndAHullIsRebuilt) {
     World w;
     SceneObject& sheet = w.object("sheet", {0.f, 0.f, 0.f});

@@ -695,13 +695,34 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         return parent;
     }
 
+    /// After a static shape's vertices moved: its pairs' contacts are dropped, and the bodies
+    /// over the part that moved (its old and new places, in the shape's own coordinates)
+    /// wake, as what slept on it may have lost its footing.
+    void wakeOver(const ColliderRecord& rec, btVector3 lo, btVector3 hi, const btVector3& lo2, const btVector3& hi2) {
+        lo.setMin(lo2);
+        hi.setMax(hi2);
+        // The contact points found before stay where the surface was (Bullet refreshes them
+        // only when the objects move): the pairs start afresh and find the new surface.
+        if (btBroadphaseProxy* proxy = rec.object->getBroadphaseHandle())
+            bullet.world->getPairCache()->cleanProxyFromPairs(proxy, bullet.world->getDispatcher());
+        const btScalar margin = 0.05f;
+        btVector3 worldLo, worldHi;
+        btTransformAabb(lo, hi, margin, rec.object->getWorldTransform(), worldLo, worldHi);
+        for (const auto& b : bodies) {
+            if (!b->rb || b->rb->isActive()) continue;
+            btVector3 bodyLo, bodyHi;
+            b->rb->getAabb(bodyLo, bodyHi);
+            if (TestAabbAgainstAabb2(worldLo, worldHi, bodyLo, bodyHi)) b->rb->activate(true);
+        }
+    }
+
     /// The static triangle shape follows its mesh's moved vertices in place: the moved ones
     /// are copied into the array Bullet reads, the tree's leaves of the triangles around them
     /// get their boxes again, and so do those leaves' ancestors (and the subtree headers
     /// among them), deepest first; the shape's own box widens to take them, and the object's
-    /// broadphase box follows. A move past the range the tree measures its boxes in refits
-    /// the whole tree over new bounds instead (still no new tree). False when it cannot be
-    /// done in place (then the shape is rebuilt).
+    /// broadphase box follows, and the bodies touching it wake. A move past the range the tree measures its boxes in
+    /// refits the whole tree over new bounds instead (still no new tree). False when it cannot be done in place (then
+    /// the shape is rebuilt).
     bool refitInPlace(ColliderRecord& rec) {
         if (!rec.resolved || rec.bad || rec.body || !rec.triangles || !rec.object || !rec.shape) return false;
         const Collider& c = *rec.collider;
@@ -721,6 +742,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
 
         const Vec3 signedScale = c.transform().lossyScale();
         btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi(-lo);
+        btVector3 wakeLo = lo, wakeHi = hi; // where the moved vertices were
         x.movedVertices.clear();
         btScalar* v = rec.vertexData.data();
         int index = 0;
@@ -728,9 +750,11 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
             const Vec3 q = p * signedScale;
             if (q.x != v[0] || q.y != v[1] || q.z != v[2]) {
                 if (!finite(q)) return false; // the rebuild names it and leaves the collider out
-                const btVector3 now(q.x, q.y, q.z);
+                const btVector3 now(q.x, q.y, q.z), was(v[0], v[1], v[2]);
                 lo.setMin(now);
                 hi.setMax(now);
+                wakeLo.setMin(was);
+                wakeHi.setMax(was);
                 v[0] = q.x;
                 v[1] = q.y;
                 v[2] = q.z;
@@ -749,6 +773,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
             rec.triangles->calculateAabbBruteForce(all0, all1);
             shape.refitTree(all0, all1);
             bullet.world->updateSingleAabb(rec.object.get());
+            wakeOver(rec, wakeLo, wakeHi, lo, hi);
             return true;
         }
 
@@ -815,6 +840,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         }
         shape.widenBox(lo, hi);
         bullet.world->updateSingleAabb(rec.object.get());
+        wakeOver(rec, wakeLo, wakeHi, lo, hi); // what rests there may have lost its footing
         return true;
     }
 
@@ -1282,6 +1308,7 @@ void PhysicsWorld::remove(RigidBody& body) { impl->removeBody(body); }
 
 void PhysicsWorld::shapeChanged(Collider& collider) {
     if (ColliderRecord* rec = impl->recordOf(collider)) {
+        impl->wakeTouching(rec); // what rests on the old shape must find the new one
         rec->bad = false;
         impl->markUnresolved(*rec);
     }
@@ -1292,6 +1319,7 @@ void PhysicsWorld::verticesMoved(Collider& collider) {
     if (!rec) return;
     impl->flushTopology(false);
     if (impl->refitInPlace(*rec)) return;
+    impl->wakeTouching(rec);
     rec->bad = false;
     impl->markUnresolved(*rec);
 }
