@@ -16,6 +16,7 @@
 #include "backends/desktop/UiRenderer.h"
 #include "backends/web/WebHaptics.h"
 #include "backends/web/WebKeys.h"
+#include "backends/web/WebTiming.h"
 #include "platform/render/RenderQuery.h"
 #include "platform/store/Store.h"
 #include "platform/ui/EventSystem.h"
@@ -66,6 +67,7 @@ std::unique_ptr<WebRuntime> WebRuntime::open(const EngineSettings& engineSetting
     }
     rt->context = static_cast<int>(context);
     emscripten_webgl_make_context_current(context);
+    markLoadStep("wf-context");
 
     std::string fontError;
     if (!rt->gl.create(settings.fontFile, error, fontError)) {
