@@ -410,6 +410,8 @@ void MainSceneBuilder::buildCloset() {
     o.transform().setRotation(facing);
     kit::drawn(o, c.mesh, assets.materials.closet);
     kit::drawn(kit::object(scene, "Inside", &o.transform()), c.insideMesh, assets.materials.closetInside);
+    if (c.stacksMesh)
+        kit::drawn(kit::object(scene, "FoldedLinen", &o.transform()), c.stacksMesh, assets.materials.closetStacks);
     closet = &o.transform();
     gm.closetOBJ = &o;
 
@@ -430,11 +432,9 @@ void MainSceneBuilder::buildCloset() {
     for (std::size_t k = 0; k < c.throwTargets.size(); ++k)
         container.shootClothesTargets.push_back(
             &kit::object(scene, "ThrowTarget" + std::to_string(k), closet, c.throwTargets[k]).transform());
-    // The thrown garment turns to a world orientation: the closet's own, carried to the world.
-    // Tipped back from the camera-facing pose, so the folded garment lies on its shelf and
-    // still shows its colour.
-    container.rotationClothing =
-        platform::quatToEuler(facing * platform::eulerToQuat(c.rotationClothing + Vec3(-70.f, 0.f, 0.f)));
+    // The thrown garment turns to a world orientation: the closet's own, carried to the world,
+    // so the folded garment lies flat and square on its shelf, its folded edge to the front.
+    container.rotationClothing = platform::quatToEuler(facing * platform::eulerToQuat(c.rotationClothing));
 
     // The wall behind the closet, in the backdrop's (themed) material.
     platform::SceneObject& wall =
