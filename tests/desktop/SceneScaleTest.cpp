@@ -3,8 +3,11 @@
 // it; and the choice of scale from the frame cost settles instead of see-sawing.
 #include "DesktopFixture.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <tuple>
+#include <utility>
 
 #include "backends/desktop/SceneResolution.h"
 
@@ -153,12 +156,12 @@ TEST(SceneScale, FollowsTheFrameCostOnlyOnASoftwareRasteriserWhenAsked) {
 }
 
 /// Runs `frames` frames whose cost the model gives for the current scale; counts the changes.
-struct Run {
+struct CostRun {
     int changes = 0, climbsToFull = 0;
     float last = 0.f;
 };
-Run simulate(SceneResolution& r, int frames, const std::function<float(float scale, int frame)>& cost) {
-    Run run;
+CostRun simulate(SceneResolution& r, int frames, const std::function<float(float scale, int frame)>& cost) {
+    CostRun run;
     run.last = r.scale();
     for (int i = 0; i < frames; ++i) {
         r.frameCost(cost(r.scale(), i));
@@ -190,7 +193,7 @@ TEST(SceneResolution, SettlesOnTheLargestScaleThatKeepsTheFrameInItsBudget) {
     for (const Case& c : cases) {
         SceneResolution r = SceneResolution::automatic();
         EXPECT_EQ(r.scale(), SceneResolution::startScale);
-        const Run run = simulate(r, 4000, c.cost);
+        const CostRun run = simulate(r, 4000, c.cost);
         EXPECT_EQ(run.last, c.settles) << c.name;
         EXPECT_LE(run.changes, c.maxChanges) << c.name << ": it see-saws";
     }
@@ -199,12 +202,12 @@ TEST(SceneResolution, SettlesOnTheLargestScaleThatKeepsTheFrameInItsBudget) {
 TEST(SceneResolution, IgnoresStallsAndBacksOffFromAClimbThatFails) {
     // A load or a dragged window is not a reason to blur the scene.
     SceneResolution r = SceneResolution::automatic();
-    const Run stalls = simulate(r, 400, [](float, int i) { return i % 50 == 0 ? 400.f : 6.f; });
+    const CostRun stalls = simulate(r, 400, [](float, int i) { return i % 50 == 0 ? 400.f : 6.f; });
     EXPECT_EQ(stalls.last, 1.f);
     // Full size costs far more than the steps below it predict (say a shader only the
     // sharpest picture pays for): each failed climb makes the next one wait twice as long.
     SceneResolution s = SceneResolution::automatic();
-    const Run run = simulate(s, 5000, [](float scale, int i) { return (scale == 1.f ? 22.f : 6.f) + jitter(i); });
+    const CostRun run = simulate(s, 5000, [](float scale, int i) { return (scale == 1.f ? 22.f : 6.f) + jitter(i); });
     EXPECT_EQ(run.last, 0.9f);
     EXPECT_GE(run.climbsToFull, 2) << "it should still try again now and then";
     EXPECT_LE(run.climbsToFull, 8) << "it keeps climbing into frames it cannot hold";
