@@ -34,12 +34,21 @@ bool GlRenderers::create(const std::filesystem::path& fontFile, std::string& err
     sceneRenderer = std::make_unique<SceneRenderer>(*textureCache);
     uiRenderer = std::make_unique<UiRenderer>(*textureCache);
     uiList = std::make_unique<UiDrawList>();
-    if (!sceneRenderer->initialize(error) || !uiRenderer->initialize(fontFile, error, fontError)) return false;
-    // Without it the scene is drawn at full size, as it would be anyway at scale 1.
-    sceneTarget = std::make_unique<SceneTarget>();
-    std::string targetError;
-    if (!sceneTarget->initialize(targetError)) sceneTarget.reset();
-    return true;
+    return sceneRenderer->initialize(error) && uiRenderer->initialize(fontFile, error, fontError);
+}
+
+SceneTarget* GlRenderers::reducedTarget() {
+    if (!sceneTarget && !targetRefused) {
+        // Made the first time a smaller scene is asked for; without it the scene is drawn at
+        // full size, as at scale 1.
+        sceneTarget = std::make_unique<SceneTarget>();
+        std::string error;
+        if (!sceneTarget->initialize(error)) {
+            sceneTarget.reset();
+            targetRefused = true;
+        }
+    }
+    return sceneTarget.get();
 }
 
 void GlRenderers::release() {
@@ -58,7 +67,7 @@ void GlRenderers::draw(Engine& engine, int width, int height, const std::vector<
     };
     const int sceneWidth = scaled(width), sceneHeight = scaled(height);
     const bool reduced =
-        sceneTarget && (sceneWidth < width || sceneHeight < height) && sceneTarget->bind(sceneWidth, sceneHeight);
+        (sceneWidth < width || sceneHeight < height) && reducedTarget() && sceneTarget->bind(sceneWidth, sceneHeight);
     if (!reduced) {
         sceneRenderer->draw(
             list, engine.renderSettings(), width, height,

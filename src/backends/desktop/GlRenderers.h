@@ -50,12 +50,15 @@ public:
     const TextureUploadStats& textureStats() const;
 
 private:
+    SceneTarget* reducedTarget();
+
     std::unique_ptr<GlTextureCache> textureCache;
     std::unique_ptr<SceneRenderer> sceneRenderer;
     std::unique_ptr<UiRenderer> uiRenderer;
     std::unique_ptr<UiDrawList> uiList;
     std::unique_ptr<SceneTarget> sceneTarget;
     float scale = 1.f;
+    bool targetRefused = false;
 };
 
 } // namespace platform
