@@ -128,7 +128,9 @@ std::unique_ptr<DesktopRuntime> DesktopRuntime::open(const EngineSettings& engin
     rt->eng = std::make_unique<Engine>(engineSettings);
     Engine& engine = *rt->eng;
     if (!fontError.empty()) engine.log().error("text: " + fontError);
-    engine.log().info("renderer: " + rt->renderer + ", " + (rt->vsync ? "vsync" : "no vsync") + "; " + resolutionNote);
+    if (settings.dynamicResolution || rt->resolution.scale() < 1.f)
+        engine.log().info("renderer: " + rt->renderer + ", " + (rt->vsync ? "vsync" : "no vsync") + "; " +
+                          resolutionNote);
     rt->audio = std::make_unique<OpenAlAudioDevice>(engine.log());
     if (settings.sound) rt->audio->open();
     engine.audio().setDevice(rt->audio.get());
