@@ -5,8 +5,8 @@
 # wall-clock interval is logged by the game itself (--frame-times), so presentation to the
 # X server, particles, UI and pacing are all in it. Prints p50/p95/p99 per part of the game
 # (title, ironing, closet) and one goal line. With --against OTHER (another build of the game,
-# e.g. one copied from before a change), OTHER also plays pinned to 2 cores, in the same run,
-# for a before/after column and ratio.
+# e.g. one copied from before a change), OTHER also plays on every core and pinned to 2 cores,
+# in the same run, for before/after columns and a ratio.
 #
 #   bench/window_frames.sh [--against OTHER] [LEVELS]
 set -euo pipefail
@@ -41,7 +41,9 @@ play() {
         exit 1
     }
 }
+# Interleaved, so a change in the machine's load falls on both builds alike.
 play all "$launcher" env
+[[ -n "$against" ]] && play oldall "$against" env
 play two "$launcher" taskset -c 0,1 env LP_NUM_THREADS=2
 [[ -n "$against" ]] && play old "$against" taskset -c 0,1 env LP_NUM_THREADS=2
 
@@ -57,17 +59,18 @@ percentiles() {
 }
 
 printf '%-9s %-28s %-28s' "" "every core (baseline)" "2 cores, LP_NUM_THREADS=2"
-[[ -n "$against" ]] && printf ' %-28s' "2 cores, --against build"
+[[ -n "$against" ]] && printf ' %-28s %-28s' "every core, --against build" "2 cores, --against build"
 printf '\n%-9s %-28s %-28s' "part" "p50 / p95 / p99 ms (frames)" "p50 / p95 / p99 ms (frames)"
-[[ -n "$against" ]] && printf ' %-28s' "p50 / p95 / p99 ms (frames)"
+[[ -n "$against" ]] && printf ' %-28s %-28s' "p50 / p95 / p99 ms (frames)" "p50 / p95 / p99 ms (frames)"
 printf '\n'
 for phase in title ironing closet all; do
     read -r a50 a95 a99 an < <(percentiles "$scratch/all.txt" "$phase")
     read -r b50 b95 b99 bn < <(percentiles "$scratch/two.txt" "$phase")
     printf '%-9s %-28s %-28s' "$phase" "$a50 / $a95 / $a99 ($an)" "$b50 / $b95 / $b99 ($bn)"
     if [[ -n "$against" ]]; then
+        read -r d50 d95 d99 dn < <(percentiles "$scratch/oldall.txt" "$phase")
         read -r c50 c95 c99 cn < <(percentiles "$scratch/old.txt" "$phase")
-        printf ' %-28s' "$c50 / $c95 / $c99 ($cn)"
+        printf ' %-28s %-28s' "$d50 / $d95 / $d99 ($dn)" "$c50 / $c95 / $c99 ($cn)"
     fi
     printf '\n'
 done
