@@ -1,13 +1,13 @@
 #include "backends/desktop/GlRenderers.h"
 
-#include "backends/desktop/GlTextureCache.h"
-#include "backends/desktop/SceneRenderer.h"
-#include "backends/desktop/SceneTarget.h"
-#include "backends/desktop/UiRenderer.h"
 #include <algorithm>
 #include <cmath>
 #include <optional>
 
+#include "backends/desktop/GlTextureCache.h"
+#include "backends/desktop/SceneRenderer.h"
+#include "backends/desktop/SceneTarget.h"
+#include "backends/desktop/UiRenderer.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
 #include "platform/render/RenderQuery.h"
