@@ -642,9 +642,7 @@ void MainSceneBuilder::buildEffects() {
     badge.transform().setLocalScale(Vec3(2.6f, 1.f, 2.6f));
     // The logo material carries no picture of its own: the title badge in this theme's colours goes on it.
     std::shared_ptr<platform::Material> badgeLook = assets.materials.logo;
-    const std::shared_ptr<platform::Sprite>& badgeArt =
-        themeIndex < assets.sprites.logos.size() && assets.sprites.logos[themeIndex] ? assets.sprites.logos[themeIndex]
-                                                                                     : assets.sprites.logo;
+    const std::shared_ptr<platform::Sprite> badgeArt = assets.sprites.logos.forTheme(themeIndex);
     if (badgeLook && badgeArt && badgeArt->texture()) {
         badgeLook = std::make_shared<platform::Material>(*assets.materials.logo);
         badgeLook->setMainTexture(badgeArt->texture());

@@ -450,7 +450,7 @@ TEST(Sprites, EveryUiSpriteHasVisiblePixels) {
                                s.play,
                                s.close,
                                s.tapHint,
-                               s.logo,
+                               s.logos.forTheme(0),
                                s.white,
                                lib().particles.dot}) {
         ASSERT_TRUE(sprite && sprite->texture());

@@ -62,16 +62,25 @@ std::shared_ptr<const AssetLibrary> buildAssetLibrary() {
         buildStoreArt(lib);
     });
     tasks.emplace_back([&] { buildUiSprites(lib); });
-    // One title badge per theme, each drawn on its own.
-    const std::vector<ColorTheme> themes = colorThemes();
-    lib.sprites.logos.assign(themes.size(), nullptr);
-    for (std::size_t i = 0; i < themes.size(); ++i)
-        tasks.emplace_back([&, i] { lib.sprites.logos[i] = titleLogo(themes[i]); });
+    // The title badges are drawn when a scene first shows one.
+    lib.sprites.logos.setThemes(colorThemes());
     tasks.emplace_back([&] { buildParticles(lib); });
     tasks.emplace_back([&] { buildSceneryAssets(lib); });
     runAll(tasks);
-    if (!lib.sprites.logos.empty()) lib.sprites.logo = lib.sprites.logos.front();
     return library;
+}
+
+void ThemeBadges::setThemes(std::vector<ColorTheme> themes) {
+    themes_ = std::move(themes);
+    drawn_ = std::make_unique<std::once_flag[]>(themes_.size());
+    sprites_.assign(themes_.size(), nullptr);
+}
+
+std::shared_ptr<platform::Sprite> ThemeBadges::forTheme(std::size_t index) const {
+    if (themes_.empty()) return nullptr;
+    if (index >= themes_.size()) index = 0;
+    std::call_once(drawn_[index], [&] { sprites_[index] = titleLogo(themes_[index]); });
+    return sprites_[index];
 }
 
 platform::SceneObject& buildFoldingCopy(platform::Scene& scene, const GarmentAsset& garment,

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -283,6 +284,23 @@ struct PlusOneLook {
 };
 
 /// Sprites the UI needs, drawn anti-aliased, white or near-white so Image colour tints them.
+/// The title badges, one per colour theme, each drawn the first time it is asked for: a scene
+/// shows one, and drawing every theme's at start cost as much as all the other sprites together
+/// (the browser, with no threads, waited for each). Safe to ask from several threads.
+class ThemeBadges {
+public:
+    void setThemes(std::vector<ColorTheme> themes);
+    std::size_t size() const { return themes_.size(); }
+    /// The badge in theme `index`'s colours (the first theme's for an index out of range; null
+    /// when there are no themes).
+    std::shared_ptr<platform::Sprite> forTheme(std::size_t index) const;
+
+private:
+    std::vector<ColorTheme> themes_;
+    std::unique_ptr<std::once_flag[]> drawn_;
+    mutable std::vector<std::shared_ptr<platform::Sprite>> sprites_;
+};
+
 struct UiSprites {
     std::shared_ptr<platform::Sprite> panel;       // rounded rectangle
     std::shared_ptr<platform::Sprite> button;      // rounded pill with a soft lower lip
@@ -300,9 +318,8 @@ struct UiSprites {
     std::shared_ptr<platform::Sprite> flash; // soft edge glow for the wall-hit flashes
     std::shared_ptr<platform::Sprite> gear, bag, play, close, tapHint;
     std::shared_ptr<platform::Sprite> storeArrow; // the closet's cue: this tap puts it away (points up)
-    std::shared_ptr<platform::Sprite> logo;       // title badge (iron and steam), the first theme's
-    /// The title badge in each theme's colours, by theme index.
-    std::vector<std::shared_ptr<platform::Sprite>> logos;
+    /// The title badge (an iron over cloth) in each theme's colours, by theme index.
+    ThemeBadges logos;
     /// A white iron seen from the side, nose to the right, steam at its nose.
     std::shared_ptr<platform::Sprite> ironProfile;
     /// One scallop of the wipe's hem, body to the left (front edge) and mirrored (back edge);
