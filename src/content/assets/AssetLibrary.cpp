@@ -70,16 +70,28 @@ std::shared_ptr<const AssetLibrary> buildAssetLibrary() {
     return library;
 }
 
+ThemeBadges::ThemeBadges(const ThemeBadges& other) { *this = other; }
+
+ThemeBadges& ThemeBadges::operator=(const ThemeBadges& other) {
+    if (this == &other) return *this;
+    std::scoped_lock both(drawing_, other.drawing_);
+    themes_ = other.themes_;
+    sprites_ = other.sprites_;
+    return *this;
+}
+
 void ThemeBadges::setThemes(std::vector<ColorTheme> themes) {
+    const std::lock_guard lock(drawing_);
     themes_ = std::move(themes);
-    drawn_ = std::make_unique<std::once_flag[]>(themes_.size());
     sprites_.assign(themes_.size(), nullptr);
 }
 
 std::shared_ptr<platform::Sprite> ThemeBadges::forTheme(std::size_t index) const {
+    // Held while drawing: two scenes asking at once draw a badge once (a scene asks for one).
+    const std::lock_guard lock(drawing_);
     if (themes_.empty()) return nullptr;
     if (index >= themes_.size()) index = 0;
-    std::call_once(drawn_[index], [&] { sprites_[index] = titleLogo(themes_[index]); });
+    if (!sprites_[index]) sprites_[index] = titleLogo(themes_[index]);
     return sprites_[index];
 }
 

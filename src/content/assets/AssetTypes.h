@@ -289,6 +289,11 @@ struct PlusOneLook {
 /// (the browser, with no threads, waited for each). Safe to ask from several threads.
 class ThemeBadges {
 public:
+    ThemeBadges() = default;
+    /// A copy shares the badges drawn so far and draws the rest on its own.
+    ThemeBadges(const ThemeBadges& other);
+    ThemeBadges& operator=(const ThemeBadges& other);
+
     void setThemes(std::vector<ColorTheme> themes);
     std::size_t size() const { return themes_.size(); }
     /// The badge in theme `index`'s colours (the first theme's for an index out of range; null
@@ -297,7 +302,7 @@ public:
 
 private:
     std::vector<ColorTheme> themes_;
-    std::unique_ptr<std::once_flag[]> drawn_;
+    mutable std::mutex drawing_;
     mutable std::vector<std::shared_ptr<platform::Sprite>> sprites_;
 };
 
