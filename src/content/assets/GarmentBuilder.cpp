@@ -269,6 +269,7 @@ GarmentAsset buildGarment(const GarmentDesign& design, std::uint32_t seed) {
 
     g.material = std::make_shared<platform::Material>(design.key, platform::RenderMode::Cloth);
     g.material->setMainTexture(g.mainTexture);
+    g.material->setWrinkleMap(g.wrinkleNormals);
     g.icon = makeIcon(shape, design, decalBoxes, g.uvAreaMin, g.uvAreaMax);
     g.folding = buildFolding(design, g.uvAreaMin, g.uvAreaMax);
     return g;
