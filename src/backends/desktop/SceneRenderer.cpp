@@ -134,7 +134,7 @@ void main() {
     // The creases: the wrinkle map's normal tilts the surface, so each fold has a lit side
     // and a shaded one; pressed cloth lies flat.
     vec4 relief = texture(uWrinkles, vUv);
-    vec2 slope = (relief.xy * 2.0 - 1.0) * (5.0 * wrinkled);
+    vec2 slope = (relief.xy * 2.0 - 1.0) * (4.0 * wrinkled);
     vec2 duv1 = dFdx(vUv), duv2 = dFdy(vUv);
     mat3 tbn = cotangentFrame(n, vWorld, duv1, duv2);
     n = normalize(tbn * vec3(slope, 1.0));
