@@ -90,6 +90,9 @@ vec3 lighting(vec3 n, vec3 albedo, float gloss, float sheen) {
     // Sky-to-ground ambient: shapes keep their form in the shade instead of going flat.
     vec3 light = uAmbient * (1.025 + 0.225 * n.y);
     vec3 shine = vec3(0.0);
+    float r = 1.0 - max(dot(n, v), 0.0);
+    // Cloth shines most when seen aslant: a panel facing the eye squarely keeps its colour.
+    sheen *= min(0.3 + 2.8 * r, 1.0);
     for (int i = 0; i < LIGHTS; ++i) {
         // Directional lights come as (direction, 0) with no fall-off, point lights as
         // (position, 1) with one over their range squared: one path for both.
@@ -108,7 +111,6 @@ vec3 lighting(vec3 n, vec3 albedo, float gloss, float sheen) {
         s *= s; s *= s; s *= s; // to the 32nd
         shine += uLightColor[i].rgb * ((s * gloss + broad * sheen) * atten * step(0.0, ndl));
     }
-    float r = 1.0 - max(dot(n, v), 0.0);
     return albedo * light + shine + (r * r * r * 0.15) * (uAmbient + vec3(0.25));
 }
 
