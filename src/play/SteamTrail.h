@@ -29,7 +29,7 @@ public:
     platform::ParticleSystem* steam = nullptr;
 
     /// World units of travel between puffs.
-    float spacing = 0.45f;
+    float spacing = 0.6f;
     /// World units a second below which the iron counts as standing still.
     float stillSpeed = 0.5f;
     int puffParticles = 1;
