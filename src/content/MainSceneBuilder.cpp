@@ -100,7 +100,7 @@ void buildIronLooks(platform::Scene& scene, const AssetLibrary& assets, game::Ga
     shadow.blob = &kit::drawn(blob, assets.unitQuad, assets.materials.shadow);
     shadow.surfaceY = l.topY + 0.035f;
     // The models' length lies along the root's x (they sit a quarter turn back).
-    shadow.size = {sole.z * 1.3f, sole.x * 1.45f};
+    shadow.size = {sole.z * 1.4f, sole.x * 1.6f};
     shadow.castHeight = sole.y * 0.4f;
     shadow.liftHeight = l.ironLiftHeight;
     // The iron stays within its limits on the board; parked beside it, it casts on nothing.

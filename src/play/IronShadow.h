@@ -39,7 +39,7 @@ public:
     /// How high the iron's bulk stands over its sole: even lowered, its shadow falls that
     /// far along the light.
     float castHeight = 0.f;
-    float opacity = 0.34f;
+    float opacity = 0.3f;
     float liftedOpacity = 0.12f;
     float liftHeight = 0.9f;
     /// How much larger the blob is with the iron fully lifted.

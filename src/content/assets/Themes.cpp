@@ -214,17 +214,16 @@ void buildThemes(AssetLibrary& lib) {
     m.closetInside = material("closetInside", RenderMode::Opaque, Color::hex(0xD9BE98));
     m.plusOne = material("plusOne", RenderMode::Unlit, Color::hex(0xFFD23F));
     m.logo = material("logo", RenderMode::Transparent, Color::white());
-    // A soft-edged footprint: dark in the middle, fading out over its outer third.
+    // A soft oval: dark in the middle, fading out over its outer half, so the pointed nose of
+    // an iron never shows a square corner of shadow.
     Raster blob(64, 64);
     blob.paint([](platform::Vec2 q) {
-        const platform::Vec2 d = glm::abs(q / 32.f - platform::Vec2(1.f));
-        const platform::Vec2 over = glm::max(d - platform::Vec2(0.45f), platform::Vec2(0.f));
-        const float r = glm::length(over) / 0.55f; // 0 inside the core, 1 at the rim
-        const float a = std::clamp(1.f - r, 0.f, 1.f);
+        const float r = glm::length(q / 32.f - platform::Vec2(1.f));
+        const float a = std::clamp((1.f - r) / 0.55f, 0.f, 1.f);
         return Color::white().withAlpha(a * a * (3.f - 2.f * a));
     });
     m.shadow =
-        material("shadow", RenderMode::UnlitTransparent, Color::black().withAlpha(0.34f), blob.texture("ironShadow"));
+        material("shadow", RenderMode::UnlitTransparent, Color::black().withAlpha(0.3f), blob.texture("ironShadow"));
 }
 
 } // namespace content
