@@ -104,8 +104,9 @@ void buildIronLooks(platform::Scene& scene, const AssetLibrary& assets, game::Ga
     shadow.castHeight = sole.y * 0.4f;
     shadow.liftHeight = l.ironLiftHeight;
     // The iron stays within its limits on the board; parked beside it, it casts on nothing.
-    shadow.boardMin = l.ironMin - platform::Vec2(0.3f);
-    shadow.boardMax = l.ironMax + platform::Vec2(0.3f);
+    shadow.boardMin = l.ironMin - platform::Vec2(0.6f);
+    shadow.boardMax = l.ironMax + platform::Vec2(0.6f);
+    shadow.edgeFade = 0.5f; // full strength anywhere within the iron's limits
     for (const platform::Light* light : scene.findComponents<platform::Light>())
         if (light->type() == platform::LightType::Directional) shadow.lightDirection = light->direction();
 

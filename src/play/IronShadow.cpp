@@ -12,11 +12,13 @@ namespace game {
 void IronShadow::update() {
     if (!iron || !body || !blob) return;
     const platform::Vec3 at = iron->position();
-    const bool onBoard = at.x >= boardMin.x && at.x <= boardMax.x && at.z >= boardMin.y && at.z <= boardMax.y;
+    // How far inside the board the iron is, at its nearest edge (negative: off it).
+    const float inside = std::min({at.x - boardMin.x, boardMax.x - at.x, at.z - boardMin.y, boardMax.y - at.z});
+    const float onBoard = edgeFade > 0.f ? std::clamp(inside / edgeFade, 0.f, 1.f) : (inside >= 0.f ? 1.f : 0.f);
     const bool visible = iron->object().activeInHierarchy() && body->object().activeInHierarchy();
     const float lift = std::max(body->position().y - at.y, 0.f);
     const float t = std::clamp(lift / std::max(liftHeight, 1e-3f), 0.f, 1.f);
-    shown = onBoard && visible ? opacity + (liftedOpacity - opacity) * t : 0.f;
+    shown = visible ? (opacity + (liftedOpacity - opacity) * t) * onBoard : 0.f;
     blob->setEnabled(shown > 0.f);
     if (shown <= 0.f) return;
 

@@ -30,8 +30,11 @@ public:
 
     /// World height the blob lies at: just above the cloth.
     float surfaceY = 0.f;
-    /// World x and z the board covers: outside it there is nothing to cast on.
+    /// World x and z the board covers: outside it there is nothing to cast on. Within
+    /// `edgeFade` of its edge the shadow fades out, so an iron leaving the board (parked
+    /// beside it) takes its shadow away smoothly.
     platform::Vec2 boardMin{-1e9f}, boardMax{1e9f};
+    float edgeFade = 0.5f;
     /// The way the light travels (need not be unit length; pointing down).
     platform::Vec3 lightDirection{0.f, -1.f, 0.f};
     /// The blob's footprint lowered, world units: x along the iron's right, y along its forward.

@@ -3,6 +3,7 @@
 // the iron is down and moving, and none while it stands still or is lifted.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "backends/headless/HeadlessRuntime.h"
@@ -137,7 +138,7 @@ TEST(IronShadow, FallsAwayFromASlantedLightFurtherTheHigherTheIron) {
     EXPECT_NEAR(iron.blob().position().x, 1.2f, 1e-4f) << "never further than at the full lift";
 }
 
-TEST(IronShadow, IsGoneOffTheBoardAndWhileTheIronIsHidden) {
+TEST(IronShadow, FadesOutAtTheBoardsEdgeAndIsGoneOffItAndWhileTheIronIsHidden) {
     struct Case {
         const char* what;
         Vec3 at;
@@ -145,7 +146,8 @@ TEST(IronShadow, IsGoneOffTheBoardAndWhileTheIronIsHidden) {
         bool shown;
     };
     const Case cases[] = {
-        {"on the board", {2.9f, 0.f, -3.9f}, true, true},
+        {"on the board", {2.4f, 0.f, -3.4f}, true, true},
+        {"at the board's edge", {2.9f, 0.f, -3.9f}, true, true},
         {"parked beside the board", {4.6f, 0.f, -1.5f}, true, false},
         {"beyond the far end", {0.f, 0.f, 4.5f}, true, false},
         {"hidden on the board", {0.f, 0.f, 0.f}, false, false},
@@ -158,6 +160,9 @@ TEST(IronShadow, IsGoneOffTheBoardAndWhileTheIronIsHidden) {
         iron.rt.step();
         EXPECT_EQ(iron.shadow->blob->enabled(), c.shown);
         EXPECT_EQ(iron.shadow->alpha() > 0.f, c.shown);
+        // Full strength on the board, fading out within half a unit of its edge.
+        const float inside = std::min({c.at.x + 3.f, 3.f - c.at.x, c.at.z + 4.f, 4.f - c.at.z});
+        if (c.shown) EXPECT_NEAR(iron.shadow->alpha(), iron.shadow->opacity * std::min(inside / 0.5f, 1.f), 1e-5f);
         // Back on the board and shown: the shadow returns.
         iron.root->setPosition({0.f, 0.f, 0.f});
         iron.root->object().setActive(true);
