@@ -162,7 +162,9 @@ TEST(IronShadow, FadesOutAtTheBoardsEdgeAndIsGoneOffItAndWhileTheIronIsHidden) {
         EXPECT_EQ(iron.shadow->alpha() > 0.f, c.shown);
         // Full strength on the board, fading out within half a unit of its edge.
         const float inside = std::min({c.at.x + 3.f, 3.f - c.at.x, c.at.z + 4.f, 4.f - c.at.z});
-        if (c.shown) EXPECT_NEAR(iron.shadow->alpha(), iron.shadow->opacity * std::min(inside / 0.5f, 1.f), 1e-5f);
+        if (c.shown) {
+            EXPECT_NEAR(iron.shadow->alpha(), iron.shadow->opacity * std::min(inside / 0.5f, 1.f), 1e-5f);
+        }
         // Back on the board and shown: the shadow returns.
         iron.root->setPosition({0.f, 0.f, 0.f});
         iron.root->object().setActive(true);
