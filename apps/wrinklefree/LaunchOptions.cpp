@@ -37,6 +37,10 @@ std::string launchUsage() {
            "  --fullscreen        start in full screen (F11 toggles it)\n"
            "  --screenshot FILE   draw --frames frames offscreen, write the last one as a PNG, exit\n"
            "                      (combines with --autoplay; needs no display)\n"
+           "  --safe-insets T,B   keep T pixels at the top and B at the bottom clear, as a phone's\n"
+           "                      notch and home bar do (to see the layout for one)\n"
+           "  --show-fps          draw the frame time (ms and fps) in the bottom-left corner, in the\n"
+           "                      window and on --screenshot pictures\n"
            "  --frame-times FILE  write each window frame's interval (ms) and part of the game to FILE\n"
            "  --data-dir DIR      keep the save data in DIR instead of the XDG data folder\n"
            "  --verbose           show every log line on the terminal, not only warnings and errors\n"
@@ -107,6 +111,20 @@ ParseResult parseLaunchOptions(const std::vector<std::string>& args) {
                 return result;
             }
             o.seed = seed;
+        } else if (a == "--safe-insets") {
+            const std::string* v = value("TOP,BOTTOM in pixels, such as 90,40");
+            if (!v) return result;
+            const std::size_t comma = v->find(',');
+            int top = 0, bottom = 0;
+            if (comma == std::string::npos || !parseNumber(v->substr(0, comma), top, 0, 16384) ||
+                !parseNumber(v->substr(comma + 1), bottom, 0, 16384)) {
+                result.error = "--safe-insets takes TOP,BOTTOM, each 0 to 16384 pixels, not '" + *v + "'";
+                return result;
+            }
+            o.safeInsetTop = top;
+            o.safeInsetBottom = bottom;
+        } else if (a == "--show-fps") {
+            o.showFps = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--window") {
@@ -149,6 +167,7 @@ ParseResult parseLaunchOptions(const std::vector<std::string>& args) {
         }
     }
     if (o.headless && !o.screenshot.empty()) result.error = "--screenshot draws the game, so it cannot be --headless";
+    if (o.headless && o.showFps) result.error = "--show-fps draws on the screen, so it cannot be --headless";
     if ((o.autoplayShop || o.autoplaySettings) && !o.autoplay)
         result.error = std::string(o.autoplayShop ? "--autoplay-shop" : "--autoplay-settings") +
                        " tells the autoplay what to do, so it needs --autoplay";

@@ -36,9 +36,15 @@ TEST(LaunchOptions, TheRecklessAutoplayIsAnAutoplayAndALevelCanBeChosen) {
 }
 
 TEST(LaunchOptions, ParsesTheWindowAndScreenshotLine) {
-    const auto r =
-        parseLaunchOptions({"--window", "720x1280", "--fullscreen", "--screenshot", "shot.png", "--frames", "9"});
+    const auto r = parseLaunchOptions(
+        {"--window", "720x1280", "--fullscreen", "--screenshot", "shot.png", "--frames", "9", "--show-fps"});
     ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.showFps);
+    const auto notched = parseLaunchOptions({"--safe-insets", "90,40"});
+    ASSERT_EQ(notched.error, "");
+    EXPECT_EQ(notched.options.safeInsetTop, 90);
+    EXPECT_EQ(notched.options.safeInsetBottom, 40);
+    EXPECT_FALSE(parseLaunchOptions({"--screenshot", "shot.png"}).options.showFps);
     EXPECT_EQ(r.options.windowWidth, 720);
     EXPECT_EQ(r.options.windowHeight, 1280);
     EXPECT_TRUE(r.options.fullscreen);
@@ -74,6 +80,9 @@ TEST(LaunchOptions, RefusesBadLinesWithAReason) {
         {{"--window", "540x"}, "--window"},
         {{"--screenshot"}, "--screenshot needs"},
         {{"--headless", "--screenshot", "a.png"}, "cannot be --headless"},
+        {{"--safe-insets", "90"}, "--safe-insets takes TOP,BOTTOM"},
+        {{"--safe-insets", "90,-1"}, "'90,-1'"},
+        {{"--headless", "--show-fps"}, "--show-fps draws on the screen, so it cannot be --headless"},
         {{"--headless", "--autoplay-shop"}, "--autoplay-shop tells the autoplay what to do, so it needs --autoplay"},
         {{"--autoplay-settings"}, "--autoplay-settings tells"},
     };

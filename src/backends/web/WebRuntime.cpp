@@ -37,6 +37,23 @@ EM_JS(void, wf_yielded, (), {
 EM_JS(void, wf_open_url, (const char* url), {
     window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer');
 });
+// The page's safe-area inset on one side (0 top, 1 right, 2 bottom, 3 left) in CSS pixels:
+// a hidden probe padded by env(safe-area-inset-*), 0 where the browser has none.
+EM_JS(double, wf_safe_inset, (int side), {
+    var probe = Module.wfSafeProbe;
+    if (!probe) {
+        probe = document.createElement('div');
+        probe.style.cssText = 'position:fixed;visibility:hidden;pointer-events:none;' +
+            'padding:env(safe-area-inset-top,0px) env(safe-area-inset-right,0px) ' +
+            'env(safe-area-inset-bottom,0px) env(safe-area-inset-left,0px)';
+        document.body.appendChild(probe);
+        Module.wfSafeProbe = probe;
+    }
+    var style = getComputedStyle(probe);
+    var names = ['paddingTop', 'paddingRight', 'paddingBottom', 'paddingLeft'];
+    var value = parseFloat(style[names[side]]);
+    return isFinite(value) ? value : 0;
+});
 // clang-format on
 
 WebRuntime* live = nullptr; // the page's one runtime, for the page's calls below
@@ -125,12 +142,20 @@ void WebRuntime::syncScreenSize() {
     const double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 0.5, config.maxPixelRatio);
     const int pw = std::max(static_cast<int>(std::lround(cssW * ratio)), 1);
     const int ph = std::max(static_cast<int>(std::lround(cssH * ratio)), 1);
-    if (pw != drawW || ph != drawH) {
+    const bool resized = pw != drawW || ph != drawH;
+    if (resized) {
         emscripten_set_canvas_element_size(config.canvas.c_str(), pw, ph);
         drawW = pw;
         drawH = ph;
     }
     eng->screen().setSize(drawW, drawH);
+    // The notch and the rounded corners: read again only when the page changes shape (a turn).
+    if (resized) {
+        const double sx = static_cast<double>(drawW) / cssW, sy = static_cast<double>(drawH) / cssH;
+        auto inset = [](double css, double scale) { return static_cast<int>(std::lround(css * scale)); };
+        eng->screen().setSafeInsets({inset(wf_safe_inset(0), sy), inset(wf_safe_inset(2), sy),
+                                     inset(wf_safe_inset(3), sx), inset(wf_safe_inset(1), sx)});
+    }
 }
 
 void WebRuntime::setPaused(bool pause) {
