@@ -3,8 +3,9 @@
 // - Physics: the demo room with 30 projectiles in flight at its 4 deformable meshes (static
 //   triangle colliders), whole engine frames of one fixed step (1/240 s, as the demo runs),
 //   against the same bodies and shapes in a bare Bullet world stepped the same way.
-// - Keeping a dented mesh's collider in step (a rebuild of its triangle shape, and the step
-//   that builds it) against the dent itself (one shot's request and its upload).
+// - Keeping a dented mesh's collider in step (its triangle shape refitted in place where the
+//   vertices moved; the whole rebuild it replaced is shown beside it) against the dent itself
+//   (one shot's request and its upload).
 // - A drawn frame of the demo offscreen (Mesa's llvmpipe) with 30 projectiles in flight and
 //   the meshes denting, against a 60 fps frame; run it under `taskset -c 0,1` for 2 cores.
 // The last lines are the goals, each "goal NAME: MEASURED (goal TARGET) met|missed".
@@ -194,10 +195,11 @@ void colliderInStep() {
     for (const DemoTarget& t : room.scene.targets)
         if (t.name == "model" || (!model && t.name == "sphere")) model = &t;
     auto& collider = *model->object->getComponent<platform::MeshCollider>();
+    model->object->getComponent<ColliderInStep>()->setEnabled(false); // done by hand below
     game::MeshDeformer& deformer = *model->deformer;
     deformer.UseRuntimeThreading = false; // the dent measured on this thread
     const Vec3 centre = model->object->transform().position();
-    std::vector<double> dents, rebuilds, plain;
+    std::vector<double> dents, refits, rebuilds, plain;
     for (int i = 0; i < 9; ++i) {
         const Vec3 at = centre + Vec3(0.1f * static_cast<float>(i % 3) - 0.1f, 0.f, -0.6f);
         const auto t0 = Clock::now();
@@ -206,22 +208,31 @@ void colliderInStep() {
         const auto t1 = Clock::now();
         room.rt.step(); // nothing to do: the baseline step
         const auto t2 = Clock::now();
-        collider.mesh = model->renderer->mesh();
-        collider.shapeChanged();
-        room.rt.step(); // the step that builds the new shape
+        collider.mesh = model->renderer->mesh(); // what ColliderInStep does the frame after
+        collider.verticesMoved();
         const auto t3 = Clock::now();
         const double base = std::chrono::duration<double, std::micro>(t2 - t1).count();
         dents.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count() - base);
-        rebuilds.push_back(std::chrono::duration<double, std::micro>(t3 - t2).count() - base);
+        refits.push_back(std::chrono::duration<double, std::micro>(t3 - t2).count());
         plain.push_back(base);
     }
-    const double d = median(dents), r = median(rebuilds);
-    std::printf("%zu vertices: dent and upload %8.1f us | collider rebuilt %8.1f us (%.1fx the dent) | a bare frame "
-                "%.1f us\n",
-                deformer.baseMesh()->vertexCount(), d, r, r / d, median(plain));
+    // The whole new shape instead, as it was kept in step before.
+    for (int i = 0; i < 9; ++i) {
+        const auto t0 = Clock::now();
+        room.rt.step();
+        const auto t1 = Clock::now();
+        collider.shapeChanged();
+        room.rt.step(); // the step that builds it
+        const auto t2 = Clock::now();
+        rebuilds.push_back(std::chrono::duration<double, std::micro>((t2 - t1) - (t1 - t0)).count());
+    }
+    const double d = median(dents), f = median(refits), r = median(rebuilds);
+    std::printf("%zu vertices: dent and upload %8.1f us | collider refitted in place %8.1f us (%.2fx the dent; the "
+                "first, which makes its index, %.1f us) | rebuilt %8.1f us (%.1fx the dent, %.0fx the refit) | a bare "
+                "frame %.1f us\n",
+                deformer.baseMesh()->vertexCount(), d, f, f / d, refits.front(), r, r / d, r / f, median(plain));
 
-    // What Bullet itself offers instead of a rebuild: the same triangles' tree refitted in
-    // place after the vertices moved (the engine's physics does not expose it yet).
+    // Bullet's whole-tree refit of the same triangles in place, for comparison.
     const platform::Mesh& dented = *model->renderer->mesh();
     std::vector<float> vertices;
     for (const Vec3& p : deformer.baseMesh()->positions()) vertices.insert(vertices.end(), {p.x, p.y, p.z});
@@ -230,7 +241,7 @@ void colliderInStep() {
                                      3 * static_cast<int>(sizeof(int)), static_cast<int>(dented.vertexCount()),
                                      vertices.data(), 3 * static_cast<int>(sizeof(float)));
     btBvhTriangleMeshShape shape(&array, true);
-    std::vector<double> refits;
+    std::vector<double> wholeRefits;
     for (int i = 0; i < 9; ++i) {
         const auto t0 = Clock::now();
         std::size_t k = 0;
@@ -242,12 +253,12 @@ void colliderInStep() {
         btVector3 lo, hi;
         array.calculateAabbBruteForce(lo, hi);
         shape.refitTree(lo, hi);
-        refits.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
+        wholeRefits.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
     }
-    std::printf("   a bare Bullet refit of the same triangles in place: %.1f us (%.2fx the dent)\n", median(refits),
-                median(refits) / d);
+    std::printf("   a bare Bullet refit of the whole tree in place: %.1f us (%.2fx the dent)\n", median(wholeRefits),
+                median(wholeRefits) / d);
     goals.push_back(
-        {"collider kept in step vs the dent", fmt("%.1f us vs %.1f us", r, d), "less than the dent", r < d});
+        {"collider kept in step vs the dent", fmt("%.1f us vs %.1f us", f, d), "less than the dent", f < d});
 }
 
 int usableCores() {
@@ -256,25 +267,26 @@ int usableCores() {
     return sched_getaffinity(0, sizeof set, &set) == 0 ? CPU_COUNT(&set) : 0;
 }
 
-void drawnFrame() {
-    std::printf("== a drawn frame offscreen, 30 projectiles in flight and the meshes denting (%d usable cores)\n",
-                usableCores());
-    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
-    ::setenv("EGL_PLATFORM", "surfaceless", 0);
+// The median busy and idle frame of the demo offscreen at one window size.
+struct FrameTimes {
+    bool opened = false;
+    std::string renderer, error;
+    double busy = 0.0, idle = 0.0;
+    std::size_t triangles = 0;
+    int drawCalls = 0;
+};
+FrameTimes framesAt(int width, int height) {
+    FrameTimes out;
     platform::DesktopSettings window;
-    window.width = 1280;
-    window.height = 720;
+    window.width = width;
+    window.height = height;
     window.hidden = true;
     window.vsync = false;
     window.sound = false;
-    std::string error;
-    auto runtime = platform::DesktopRuntime::open(quiet(), window, error);
-    if (!runtime) {
-        std::printf("   no offscreen GL: %s\n", error.c_str());
-        goals.push_back({"demo frame, 30 shots in flight", "not measured", "<= 16.7 ms", false});
-        return;
-    }
+    auto runtime = platform::DesktopRuntime::open(quiet(), window, out.error);
+    if (!runtime) return out;
+    out.opened = true;
+    out.renderer = runtime->glRenderer();
     std::ostringstream errors;
     DemoScene scene = buildDemoScene(runtime->engine(), DemoOptions{}, errors);
     runtime->step(2, 1.f / 60.f);
@@ -300,10 +312,39 @@ void drawnFrame() {
         runtime->waitForGpu();
         if (i >= 60) busy.push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
     }
-    const double b = median(busy), q = median(idle);
-    std::printf("renderer %s: busy frame %6.2f ms | the same room idle %6.2f ms\n", runtime->glRenderer().c_str(), b,
-                q);
-    goals.push_back({"demo frame, 30 shots in flight and meshes denting", fmt("%.2f ms", b), "<= 16.7 ms", b <= 16.7});
+    out.busy = median(busy);
+    out.idle = median(idle);
+    out.triangles = runtime->sceneStats().triangles;
+    out.drawCalls = runtime->sceneStats().drawCalls;
+    return out;
+}
+
+void drawnFrame() {
+    std::printf("== a drawn frame offscreen, 30 projectiles in flight and the meshes denting (%d usable cores)\n",
+                usableCores());
+    ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
+    ::setenv("EGL_PLATFORM", "surfaceless", 0);
+    const DemoOptions defaults;
+    const FrameTimes main = framesAt(defaults.windowWidth, defaults.windowHeight);
+    if (!main.opened) {
+        std::printf("   no offscreen GL: %s\n", main.error.c_str());
+        goals.push_back({"demo frame, 30 shots in flight", "not measured", "<= 16.7 ms", false});
+        return;
+    }
+    std::printf("renderer %s, %dx%d (the default window): busy frame %6.2f ms | the same room idle %6.2f ms | %zu "
+                "triangles in %d draws\n",
+                main.renderer.c_str(), defaults.windowWidth, defaults.windowHeight, main.busy, main.idle,
+                main.triangles, main.drawCalls);
+    // Where the time goes: the same frames in smaller windows (what scales with the pixels).
+    for (const auto& [w, h] : {std::pair{960, 540}, std::pair{640, 360}}) {
+        const FrameTimes smaller = framesAt(w, h);
+        if (smaller.opened)
+            std::printf("   %dx%d: busy frame %6.2f ms (%.2fx the default) | idle %6.2f ms\n", w, h, smaller.busy,
+                        smaller.busy / main.busy, smaller.idle);
+    }
+    goals.push_back({"demo frame, 30 shots in flight and meshes denting", fmt("%.2f ms", main.busy), "<= 16.7 ms",
+                     main.busy <= 16.7});
 }
 
 } // namespace

@@ -24,20 +24,37 @@ void ColliderInStep::update() {
     if (!builtMesh) { // the collider took the mesh the renderer had when it entered the world
         builtMesh = mesh;
         builtVersion = mesh->version();
+        // Nothing moved yet: this makes what the refits need now, not on the first dent.
+        if (!collider->convex) collider->verticesMoved();
     }
+    const float dt = engine().time().deltaTime();
+    const bool taken = mesh == builtMesh && mesh->version() == builtVersion;
     if (mesh != seenMesh || mesh->version() != seenVersion) {
         seenMesh = mesh;
         seenVersion = mesh->version();
         quietFor = 0.f;
+    } else {
+        quietFor += dt;
+    }
+    if (taken) {
+        staleFor = 0.f;
         return;
     }
-    quietFor += engine().time().deltaTime();
-    if (quietFor < settleSeconds || (mesh == builtMesh && mesh->version() == builtVersion)) return;
-    collider->mesh = renderer->mesh();
-    collider->shapeChanged();
+    staleFor += dt;
+    if (!collider->convex) {
+        if (quietFor < refitQuietSeconds && staleFor < refitStaleSeconds) return;
+        collider->mesh = renderer->mesh();
+        collider->verticesMoved();
+        ++refitted;
+    } else {
+        if (quietFor < settleSeconds) return;
+        collider->mesh = renderer->mesh();
+        collider->shapeChanged();
+        ++rebuilt;
+    }
     builtMesh = mesh;
     builtVersion = mesh->version();
-    ++rebuilt;
+    staleFor = 0.f;
 }
 
 } // namespace deformdemo

@@ -7,12 +7,15 @@
 // - `StrikeRecord` (one, on the demo's root) keeps the last 64 strikes on deformable meshes:
 //   the object struck and the first contact point, in world space. `StrikeListener` on a mesh
 //   adds each of its collision entries to it.
-// - `ColliderInStep` on a mesh with a triangle MeshCollider gives the collider the dented
-//   mesh once the dents have settled: when the rendered mesh changed and then stayed the
-//   same for `settleSeconds`, the shape is rebuilt from it, at most once a frame and never
-//   while a volley is still landing, so the frame a dent lands pays for the dent only. The
-//   rebuild is the engine physics' whole new triangle shape: about 0.1 s for the 70,000
-//   triangles of the scanned model (bench_deformdemo), paid once per mesh after each volley.
+// - `ColliderInStep` on a mesh with a MeshCollider gives the collider the dented mesh, at
+//   most once a frame. A triangle collider takes it in place once the rendered mesh has
+//   stayed the same for `refitQuietSeconds` (the dents of a volley go in together, before a
+//   shot fired at them once they show can arrive), or after `refitStaleSeconds` under steady
+//   fire:
+//   MeshCollider::verticesMoved copies the moved vertices and refits Bullet's tree where they
+//   moved (about the dent's own cost for the same vertices, bench_deformdemo; what it needs
+//   is made on the first frame). A convex one is rebuilt, as a hull cannot be refitted: only
+//   once the rendered mesh changed and then stayed the same for `settleSeconds`.
 // Main thread only.
 
 #include <cstdint>
@@ -57,9 +60,13 @@ public:
     platform::MeshRenderer* renderer = nullptr;
     platform::MeshCollider* collider = nullptr;
     float settleSeconds = 0.5f;
+    float refitQuietSeconds = 0.25f;
+    float refitStaleSeconds = 0.5f;
 
     void update() override;
-    /// Shapes rebuilt so far.
+    /// Shapes refitted in place so far (triangle colliders).
+    int refits() const { return refitted; }
+    /// Shapes rebuilt so far (convex colliders).
     int rebuilds() const { return rebuilt; }
 
 private:
@@ -68,6 +75,8 @@ private:
     std::uint64_t builtVersion = 0;
     const platform::Mesh* builtMesh = nullptr;
     float quietFor = 0.f;
+    float staleFor = 0.f;
+    int refitted = 0;
     int rebuilt = 0;
 };
 

@@ -1,5 +1,5 @@
 // A projectile fired at a deformable mesh through the engine's physics dents it where it
-// struck, and the mesh's collider takes the dent once it has settled.
+// struck, and the mesh's collider takes the dent.
 
 #include <algorithm>
 #include <cmath>
@@ -62,36 +62,71 @@ TEST(Projectile, DentsTheMeshWhereItStruck) {
     }
 }
 
-TEST(Projectile, TheMeshColliderTakesTheDentOnceItSettles) {
-    Demo d;
-    d.ready();
-    const DemoTarget& panel = d.target("panel");
-    ColliderInStep& inStep = *panel.object->getComponent<ColliderInStep>();
-    auto& collider = *panel.object->getComponent<platform::MeshCollider>();
-    const auto shootAndLand = [&] {
-        const std::size_t before = d.scene.strikes->total();
-        aimAt(d.scene, panel.object->transform().position());
-        d.click();
-        ASSERT_TRUE(d.rt.runUntil([&] { return d.scene.strikes->total() > before; }, 2.f));
-        for (DemoTarget& each : d.scene.targets) each.deformer->finishPendingDeformations();
-        d.rt.step(); // the upload
-    };
-    shootAndLand();
-    const float first = dentsOf(panel).largest;
-    EXPECT_GT(first, 0.4f);
-    EXPECT_EQ(inStep.rebuilds(), 0) << "not while the dent is landing";
-    d.rt.runFor(inStep.settleSeconds * 0.5f);
-    EXPECT_EQ(inStep.rebuilds(), 0) << "nor before it has settled";
-    d.rt.runFor(inStep.settleSeconds);
-    EXPECT_EQ(inStep.rebuilds(), 1);
-    EXPECT_EQ(collider.mesh, panel.renderer->mesh()) << "the dented mesh";
-    EXPECT_TRUE(collider.inWorld());
-    d.rt.runFor(1.f);
-    EXPECT_EQ(inStep.rebuilds(), 1) << "nothing new to take";
+TEST(Projectile, TheMeshColliderTakesEachDentInPlaceOrAsAHullOnceItSettles) {
+    for (const bool convex : {false, true}) {
+        Demo d;
+        d.ready();
+        const DemoTarget& panel = d.target("panel");
+        ColliderInStep& inStep = *panel.object->getComponent<ColliderInStep>();
+        auto& collider = *panel.object->getComponent<platform::MeshCollider>();
+        if (convex) {
+            collider.convex = true;
+            collider.shapeChanged();
+        }
+        const char* kind = convex ? "hull" : "triangles";
+        const auto shootAndLand = [&] {
+            const std::size_t before = d.scene.strikes->total();
+            aimAt(d.scene, panel.object->transform().position());
+            d.click();
+            ASSERT_TRUE(d.rt.runUntil([&] { return d.scene.strikes->total() > before; }, 2.f)) << kind;
+            for (DemoTarget& each : d.scene.targets) each.deformer->finishPendingDeformations();
+            d.rt.step(); // the upload
+        };
+        shootAndLand();
+        const float first = dentsOf(panel).largest;
+        EXPECT_GT(first, 0.4f) << kind;
+        if (!convex) {
+            d.rt.runFor(inStep.refitQuietSeconds * 0.5f);
+            EXPECT_EQ(inStep.refits(), 0) << "not while the dents are landing";
+            d.rt.runFor(inStep.refitQuietSeconds);
+            EXPECT_EQ(inStep.refits(), 1) << "taken once they are in";
+            EXPECT_EQ(collider.mesh, panel.renderer->mesh()) << "the dented mesh";
+            const int refits = inStep.refits();
+            d.rt.runFor(1.f);
+            EXPECT_EQ(inStep.refits(), refits) << "nothing new to take";
+            EXPECT_EQ(inStep.rebuilds(), 0) << "never rebuilt";
+        } else {
+            EXPECT_EQ(inStep.rebuilds(), 0) << "not while the dent is landing";
+            d.rt.runFor(inStep.settleSeconds * 0.5f);
+            EXPECT_EQ(inStep.rebuilds(), 0) << "nor before it has settled";
+            d.rt.runFor(inStep.settleSeconds);
+            EXPECT_EQ(inStep.rebuilds(), 1);
+            EXPECT_EQ(collider.mesh, panel.renderer->mesh()) << "the dented mesh";
+            d.rt.runFor(1.f);
+            EXPECT_EQ(inStep.rebuilds(), 1) << "nothing new to take";
+            EXPECT_EQ(inStep.refits(), 0);
+        }
+        EXPECT_TRUE(collider.inWorld()) << kind;
+        if (convex) continue;
+        // A second shot lands on the dented surface: deeper there than one shot alone.
+        shootAndLand();
+        EXPECT_GT(dentsOf(panel).largest, first + 0.2f);
 
-    // A second shot lands on the dented surface: deeper there than one shot alone.
-    shootAndLand();
-    EXPECT_GT(dentsOf(panel).largest, first + 0.2f);
+        // Steady fire never leaves the mesh quiet for long: the collider still takes the
+        // dents, once they have waited long enough.
+        d.rt.runFor(1.f);
+        const int before = inStep.refits();
+        const Vec3 centre = panel.object->transform().position();
+        for (int shot = 0; shot < 15; ++shot) {
+            panel.deformer->DeformMesh(centre + Vec3(0.05f * static_cast<float>(shot % 5) - 0.1f, 0.f, 0.f),
+                                       Vec3(0.f, 0.f, 18.f));
+            for (int frame = 0; frame < 6; ++frame) { // a dent every 0.1 s
+                panel.deformer->finishPendingDeformations();
+                d.rt.step();
+            }
+        }
+        EXPECT_GE(inStep.refits(), before + 2) << "taken under fire";
+    }
 }
 
 } // namespace

@@ -22,6 +22,8 @@ void Collider::shapeChanged() {
     if (world) world->shapeChanged(*this);
 }
 
+void MeshCollider::verticesMoved() { engine().physics().verticesMoved(*this); }
+
 bool Collider::inWorld() const { return world && world->inWorld(*this); }
 
 RigidBody* Collider::attachedRigidBody() const { return world ? world->bodyOf(*this) : nullptr; }

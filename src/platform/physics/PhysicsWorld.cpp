@@ -1,6 +1,7 @@
 #include "platform/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <string>
 #include <unordered_map>
@@ -20,6 +21,29 @@ namespace platform {
 
 namespace detail {
 struct ColliderRecord;
+
+/// Bullet's triangle shape, with its own box widened by hand after a refit of ours.
+class DentableMeshShape : public btBvhTriangleMeshShape {
+public:
+    using btBvhTriangleMeshShape::btBvhTriangleMeshShape;
+    void widenBox(const btVector3& lo, const btVector3& hi) {
+        m_localAabbMin.setMin(lo);
+        m_localAabbMax.setMax(hi);
+    }
+};
+
+/// What refitting a triangle shape's tree leaf by leaf needs, made on its first refit: the
+/// triangles around each vertex, the leaf of each triangle, each node's parent and the
+/// subtree header each node heads.
+struct RefitIndex {
+    std::vector<int> firstLeaf;       // per vertex, into leavesOf (one more at the end)
+    std::vector<int> leavesOf;        // the leaves of the triangles around each vertex
+    std::vector<int> corners;         // per node, three vertex indexes (leaves only)
+    std::vector<int> parentOf;        // per node; -1 at the root
+    std::vector<int> headerOf;        // per node; -1 when it heads no subtree
+    std::vector<std::uint64_t> marks; // a bit per node: to refit (clear between refits)
+    std::vector<int> movedVertices;   // scratch, kept
+};
 
 /// What a Bullet object's user pointer leads to: a body, or a collider with an object of its own
 /// (static, or a trigger).
@@ -41,8 +65,10 @@ struct ColliderRecord {
     std::unique_ptr<btTriangleIndexVertexArray> triangles;
     std::vector<btScalar> vertexData;
     std::vector<int> indexData;
-    Vec3 center{0.f};     // shape offset in local units
-    Vec3 builtScale{1.f}; // the world scale the shape was built for
+    const Mesh* builtMesh = nullptr;   // the mesh the triangles were taken from
+    std::unique_ptr<RefitIndex> refit; // made on the first refit in place
+    Vec3 center{0.f};                  // shape offset in local units
+    Vec3 builtScale{1.f};              // the world scale the shape was built for
     // Its own Bullet object (static colliders and triggers).
     std::unique_ptr<btCollisionObject> object;
     bool moving = false; // a static collider that has moved: simulated as kinematic from then on
@@ -391,6 +417,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         rec.triangles.reset();
         rec.vertexData.clear();
         rec.indexData.clear();
+        rec.builtMesh = nullptr;
+        rec.refit.reset();
         rec.center = desc.center;
         rec.builtScale = scale;
         if (!finite(desc.center)) {
@@ -464,7 +492,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
                     static_cast<int>(rec.indexData.size() / 3), rec.indexData.data(), 3 * static_cast<int>(sizeof(int)),
                     static_cast<int>(mesh->vertexCount()), rec.vertexData.data(),
                     3 * static_cast<int>(sizeof(btScalar)));
-                rec.shape = std::make_unique<btBvhTriangleMeshShape>(rec.triangles.get(), true);
+                rec.shape = std::make_unique<detail::DentableMeshShape>(rec.triangles.get(), true);
+                rec.builtMesh = mesh;
                 return true;
             }
             auto hull = std::make_unique<btConvexHullShape>();
@@ -597,6 +626,221 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         rec.shape = std::move(hull);
         rec.center = desc.center;
         rec.builtScale = absScale(rec.collider->transform());
+        return true;
+    }
+
+    /// The triangles of `mesh` (every sub-mesh, in order) are the ones the shape was built from.
+    static bool sameTriangles(const ColliderRecord& rec, const Mesh& mesh) {
+        std::size_t k = 0;
+        for (int s = 0; s < mesh.subMeshCount(); ++s)
+            for (std::uint32_t i : mesh.triangles(s))
+                if (k >= rec.indexData.size() || rec.indexData[k++] != static_cast<int>(i)) return false;
+        return k == rec.indexData.size();
+    }
+
+    static std::unique_ptr<detail::RefitIndex> makeRefitIndex(const ColliderRecord& rec, btOptimizedBvh& bvh) {
+        auto index = std::make_unique<detail::RefitIndex>();
+        detail::RefitIndex& x = *index;
+        const std::size_t vertices = rec.vertexData.size() / 3, triangles = rec.indexData.size() / 3;
+        const QuantizedNodeArray& nodes = bvh.getQuantizedNodeArray();
+        const int count = nodes.size() == 0 ? 0 : nodes[0].isLeafNode() ? 1 : nodes[0].getEscapeIndex();
+        std::vector<int> leafOf(triangles, -1);
+        x.parentOf.assign(static_cast<std::size_t>(count), -1);
+        x.headerOf.assign(static_cast<std::size_t>(count), -1);
+        x.marks.assign((static_cast<std::size_t>(count) + 63) / 64, 0);
+        x.corners.assign(static_cast<std::size_t>(count) * 3, 0);
+        for (int n = 0; n < count; ++n) {
+            const btQuantizedBvhNode& node = nodes[n];
+            if (node.isLeafNode()) {
+                const auto t = static_cast<std::size_t>(node.getTriangleIndex());
+                leafOf[t] = n;
+                for (std::size_t k = 0; k < 3; ++k)
+                    x.corners[3 * static_cast<std::size_t>(n) + k] = rec.indexData[3 * t + k];
+                continue;
+            }
+            const int left = n + 1;
+            const int right = nodes[left].isLeafNode() ? n + 2 : n + 1 + nodes[left].getEscapeIndex();
+            x.parentOf[static_cast<std::size_t>(left)] = n;
+            x.parentOf[static_cast<std::size_t>(right)] = n;
+        }
+        const BvhSubtreeInfoArray& headers = bvh.getSubtreeInfoArray();
+        for (int h = 0; h < headers.size(); ++h)
+            if (headers[h].m_rootNodeIndex < count)
+                x.headerOf[static_cast<std::size_t>(headers[h].m_rootNodeIndex)] = h;
+        x.firstLeaf.assign(vertices + 1, 0);
+        for (int v : rec.indexData) ++x.firstLeaf[static_cast<std::size_t>(v) + 1];
+        for (std::size_t v = 0; v < vertices; ++v) x.firstLeaf[v + 1] += x.firstLeaf[v];
+        x.leavesOf.resize(rec.indexData.size());
+        std::vector<int> fill(x.firstLeaf.begin(), x.firstLeaf.end() - 1);
+        for (std::size_t i = 0; i < rec.indexData.size(); ++i)
+            x.leavesOf[static_cast<std::size_t>(fill[static_cast<std::size_t>(rec.indexData[i])]++)] = leafOf[i / 3];
+        return index;
+    }
+
+    static bool sameBox(const btQuantizedBvhNode& a, const btQuantizedBvhNode& b) {
+        for (int k = 0; k < 3; ++k)
+            if (a.m_quantizedAabbMin[k] != b.m_quantizedAabbMin[k] ||
+                a.m_quantizedAabbMax[k] != b.m_quantizedAabbMax[k])
+                return false;
+        return true;
+    }
+
+    /// A node's box changed: its subtree header follows, and its parent is marked to be
+    /// merged again. Returns the parent (-1 at the root).
+    static int changed(detail::RefitIndex& x, BvhSubtreeInfoArray& headers, const QuantizedNodeArray& nodes, int n) {
+        if (x.headerOf[static_cast<std::size_t>(n)] >= 0)
+            headers[x.headerOf[static_cast<std::size_t>(n)]].setAabbFromQuantizeNode(nodes[n]);
+        const int parent = x.parentOf[static_cast<std::size_t>(n)];
+        if (parent >= 0) x.marks[static_cast<std::size_t>(parent) >> 6] |= std::uint64_t{1} << (parent & 63);
+        return parent;
+    }
+
+    /// After a static shape's vertices moved: its pairs' contacts are dropped, and the bodies
+    /// over the part that moved (its old and new places, in the shape's own coordinates)
+    /// wake, as what slept on it may have lost its footing.
+    void wakeOver(const ColliderRecord& rec, btVector3 lo, btVector3 hi, const btVector3& lo2, const btVector3& hi2) {
+        lo.setMin(lo2);
+        hi.setMax(hi2);
+        // The contact points found before stay where the surface was (Bullet refreshes them
+        // only when the objects move): the pairs start afresh and find the new surface.
+        if (btBroadphaseProxy* proxy = rec.object->getBroadphaseHandle())
+            bullet.world->getPairCache()->cleanProxyFromPairs(proxy, bullet.world->getDispatcher());
+        const btScalar margin = 0.05f;
+        btVector3 worldLo, worldHi;
+        btTransformAabb(lo, hi, margin, rec.object->getWorldTransform(), worldLo, worldHi);
+        for (const auto& b : bodies) {
+            if (!b->rb || b->rb->isActive()) continue;
+            btVector3 bodyLo, bodyHi;
+            b->rb->getAabb(bodyLo, bodyHi);
+            if (TestAabbAgainstAabb2(worldLo, worldHi, bodyLo, bodyHi)) b->rb->activate(true);
+        }
+    }
+
+    /// The static triangle shape follows its mesh's moved vertices in place: the moved ones
+    /// are copied into the array Bullet reads, the tree's leaves of the triangles around them
+    /// get their boxes again, and so do those leaves' ancestors (and the subtree headers
+    /// among them), deepest first; the shape's own box widens to take them, and the object's
+    /// broadphase box follows, and the bodies touching it wake. A move past the range the tree measures its boxes in
+    /// refits the whole tree over new bounds instead (still no new tree). False when it cannot be done in place (then
+    /// the shape is rebuilt).
+    bool refitInPlace(ColliderRecord& rec) {
+        if (!rec.resolved || rec.bad || rec.body || !rec.triangles || !rec.object || !rec.shape) return false;
+        const Collider& c = *rec.collider;
+        const ColliderShape desc = c.shape();
+        if (desc.kind != ColliderShape::Kind::TriangleMesh || !desc.mesh) return false;
+        const Mesh& mesh = *desc.mesh;
+        if (mesh.vertexCount() * 3 != rec.vertexData.size() || absScale(c.transform()) != rec.builtScale) return false;
+        if (&mesh != rec.builtMesh) {
+            if (!sameTriangles(rec, mesh)) return false;
+            rec.builtMesh = &mesh;
+        }
+        auto& shape = static_cast<detail::DentableMeshShape&>(*rec.shape);
+        btOptimizedBvh* bvh = shape.getOptimizedBvh();
+        if (!bvh) return false;
+        if (!rec.refit) rec.refit = makeRefitIndex(rec, *bvh);
+        detail::RefitIndex& x = *rec.refit;
+
+        const Vec3 signedScale = c.transform().lossyScale();
+        btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi(-lo);
+        btVector3 wakeLo = lo, wakeHi = hi; // where the moved vertices were
+        x.movedVertices.clear();
+        btScalar* v = rec.vertexData.data();
+        int index = 0;
+        for (const Vec3& p : mesh.positions()) {
+            const Vec3 q = p * signedScale;
+            if (q.x != v[0] || q.y != v[1] || q.z != v[2]) {
+                if (!finite(q)) return false; // the rebuild names it and leaves the collider out
+                const btVector3 now(q.x, q.y, q.z), was(v[0], v[1], v[2]);
+                lo.setMin(now);
+                hi.setMax(now);
+                wakeLo.setMin(was);
+                wakeHi.setMax(was);
+                v[0] = q.x;
+                v[1] = q.y;
+                v[2] = q.z;
+                x.movedVertices.push_back(index);
+            }
+            v += 3;
+            ++index;
+        }
+        if (x.movedVertices.empty()) return true;
+        const unsigned short first[3] = {0, 0, 0}, last[3] = {65535, 65535, 65535};
+        const btVector3 rangeLo = bvh->unQuantize(first), rangeHi = bvh->unQuantize(last);
+        const bool inRange = lo.x() > rangeLo.x() && lo.y() > rangeLo.y() && lo.z() > rangeLo.z() &&
+                             hi.x() < rangeHi.x() && hi.y() < rangeHi.y() && hi.z() < rangeHi.z();
+        if (!inRange) {
+            btVector3 all0, all1;
+            rec.triangles->calculateAabbBruteForce(all0, all1);
+            shape.refitTree(all0, all1);
+            bullet.world->updateSingleAabb(rec.object.get());
+            wakeOver(rec, wakeLo, wakeHi, lo, hi);
+            return true;
+        }
+
+        QuantizedNodeArray& nodes = bvh->getQuantizedNodeArray();
+        // The leaves of the triangles around the moved vertices, marked; then taken in the
+        // order they lie in memory.
+        std::size_t lowWord = x.marks.size(), highWord = 0;
+        for (int m : x.movedVertices)
+            for (int k = x.firstLeaf[static_cast<std::size_t>(m)]; k < x.firstLeaf[static_cast<std::size_t>(m) + 1];
+                 ++k) {
+                const int leaf = x.leavesOf[static_cast<std::size_t>(k)];
+                if (leaf < 0) continue;
+                const std::size_t word = static_cast<std::size_t>(leaf) >> 6;
+                x.marks[word] |= std::uint64_t{1} << (leaf & 63);
+                lowWord = std::min(lowWord, word);
+                highWord = std::max(highWord, word);
+            }
+        const btScalar* vertices = rec.vertexData.data();
+        BvhSubtreeInfoArray& headers = bvh->getSubtreeInfoArray();
+        int deepest = -1; // the highest index of a node to merge again
+        for (std::size_t word = lowWord; word <= highWord && word < x.marks.size(); ++word) {
+            // Parents marked on the way sit below the leaf that marked them: the bits above
+            // the one taken are the leaves still to do.
+            for (std::uint64_t bits = x.marks[word]; bits != 0;) {
+                const int bit = std::countr_zero(bits);
+                const int leaf = static_cast<int>(word * 64) + bit;
+                x.marks[word] &= ~(std::uint64_t{1} << bit);
+                bits = bit == 63 ? 0 : x.marks[word] & (~std::uint64_t{0} << (bit + 1));
+                if (!nodes[leaf].isLeafNode()) continue;
+                btQuantizedBvhNode& node = nodes[leaf];
+                const int* corner = x.corners.data() + 3 * static_cast<std::size_t>(leaf);
+                btVector3 a(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), b(-a);
+                for (int k = 0; k < 3; ++k) {
+                    const btScalar* q = vertices + 3 * corner[k];
+                    const btVector3 point(q[0], q[1], q[2]);
+                    a.setMin(point);
+                    b.setMax(point);
+                }
+                const btQuantizedBvhNode was = node;
+                bvh->quantizeWithClamp(node.m_quantizedAabbMin, a, 0);
+                bvh->quantizeWithClamp(node.m_quantizedAabbMax, b, 1);
+                if (!sameBox(was, node)) deepest = std::max(deepest, changed(x, headers, nodes, leaf));
+            }
+        }
+        // What is marked now are ancestors. Children sit after their parents in the array:
+        // walking it backwards is bottom-up, and a node whose box came out the same leaves
+        // its ancestors as they are.
+        for (int word = deepest >> 6; deepest >= 0 && word >= 0; --word) {
+            const auto w = static_cast<std::size_t>(word);
+            while (x.marks[w] != 0) {
+                const int bit = 63 - std::countl_zero(x.marks[w]);
+                const int n = word * 64 + bit;
+                x.marks[w] &= ~(std::uint64_t{1} << bit);
+                btQuantizedBvhNode& node = nodes[n];
+                const btQuantizedBvhNode was = node;
+                const btQuantizedBvhNode& left = nodes[n + 1];
+                const btQuantizedBvhNode& right = nodes[left.isLeafNode() ? n + 2 : n + 1 + left.getEscapeIndex()];
+                for (int k = 0; k < 3; ++k) {
+                    node.m_quantizedAabbMin[k] = std::min(left.m_quantizedAabbMin[k], right.m_quantizedAabbMin[k]);
+                    node.m_quantizedAabbMax[k] = std::max(left.m_quantizedAabbMax[k], right.m_quantizedAabbMax[k]);
+                }
+                if (!sameBox(was, node)) changed(x, headers, nodes, n);
+            }
+        }
+        shape.widenBox(lo, hi);
+        bullet.world->updateSingleAabb(rec.object.get());
+        wakeOver(rec, wakeLo, wakeHi, lo, hi); // what rests there may have lost its footing
         return true;
     }
 
@@ -1064,9 +1308,20 @@ void PhysicsWorld::remove(RigidBody& body) { impl->removeBody(body); }
 
 void PhysicsWorld::shapeChanged(Collider& collider) {
     if (ColliderRecord* rec = impl->recordOf(collider)) {
+        impl->wakeTouching(rec); // what rests on the old shape must find the new one
         rec->bad = false;
         impl->markUnresolved(*rec);
     }
+}
+
+void PhysicsWorld::verticesMoved(Collider& collider) {
+    ColliderRecord* rec = impl->recordOf(collider);
+    if (!rec) return;
+    impl->flushTopology(false);
+    if (impl->refitInPlace(*rec)) return;
+    impl->wakeTouching(rec);
+    rec->bad = false;
+    impl->markUnresolved(*rec);
 }
 
 bool PhysicsWorld::inWorld(const Collider& collider) const {

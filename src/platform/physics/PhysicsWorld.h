@@ -53,6 +53,9 @@ public:
     void add(RigidBody& body);
     void remove(RigidBody& body);
     void shapeChanged(Collider& collider);
+    /// The collider's mesh moved its vertices, its triangles the same: a static triangle shape
+    /// follows at once, in place; any other is rebuilt as after shapeChanged().
+    void verticesMoved(Collider& collider);
     bool inWorld(const Collider& collider) const;
     bool inWorld(const RigidBody& body) const;
     RigidBody* bodyOf(const Collider& collider) const;

@@ -1,0 +1,146 @@
+// A static triangle collider whose mesh's vertices moved (a dent) follows them in place: a
+// ball dropped into the dent rests at its bottom, and one dropped beside it still rests on the
+// untouched surface, whether the dent stays near the surface or goes far below it.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "PhysicsFixture.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/Primitives.h"
+
+using namespace physicstest;
+
+namespace {
+
+/// Where a ball of radius 0.25 let go at (x, from, z) comes to rest (its centre's height).
+float restingHeight(World& w, float x, float z, float from = 2.f) {
+    SceneObject& ball = w.object("ball", {x, from, z});
+    w.sphere(ball, 0.25f);
+    w.body(ball);
+    w.steps(150);
+    const float y = ball.transform().position().y;
+    w.scene.destroy(ball);
+    w.steps(1);
+    return y;
+}
+
+TEST(MeshColliderRefit, ABallFallsIntoTheDentAndRestsBesideItOnTheSurface) {
+    struct Case {
+        const char* name;
+        float depth;           // how far the square pit goes down
+        bool inPlace;          // verticesMoved (else the whole shape rebuilt, the reference)
+        bool changedTriangles; // the mesh handed over has other triangles: rebuilt all the same
+    };
+    for (const Case& c : {
+             Case{"a shallow dent, refitted", 0.6f, true, false},
+             // Past the range the tree's boxes were measured in when it was built.
+             Case{"a deep dent, refitted", 4.f, true, false},
+             Case{"a shallow dent, rebuilt", 0.6f, false, false},
+             Case{"other triangles, rebuilt", 0.6f, true, true},
+         }) {
+        World w;
+        // 64 x 64 cells (8192 triangles): a tree of many subtrees, the pit inside a few.
+        SceneObject& sheet = w.object("sheet", {0.f, 0.f, 0.f});
+        std::shared_ptr<Mesh> mesh = makePlane({16.f, 16.f}, 64, 64);
+        sheet.addComponent<MeshRenderer>().setMesh(mesh);
+        auto& collider = sheet.addComponent<MeshCollider>();
+        collider.convex = false;
+        collider.mesh = mesh;
+        w.steps(1);
+        ASSERT_TRUE(collider.inWorld()) << c.name;
+
+        std::vector<Vec3> positions = mesh->positions();
+        for (Vec3& p : positions)
+            if (std::abs(p.x - 3.f) < 1.01f && std::abs(p.z + 2.f) < 1.01f) p.y -= c.depth;
+        auto dented = std::make_shared<Mesh>(*mesh);
+        ASSERT_TRUE(dented->setPositions(positions));
+        if (c.changedTriangles) {
+            std::vector<std::uint32_t> flipped = dented->triangles(0);
+            for (std::size_t i = 0; i + 2 < flipped.size(); i += 3) std::swap(flipped[i], flipped[i + 2]);
+            std::swap(flipped[0], flipped[3]);
+            ASSERT_TRUE(dented->setTriangles(flipped));
+        }
+        collider.mesh = dented;
+        if (c.inPlace)
+            collider.verticesMoved();
+        else
+            collider.shapeChanged();
+        w.steps(1);
+        EXPECT_TRUE(collider.inWorld()) << c.name;
+
+        EXPECT_NEAR(restingHeight(w, 3.f, -2.f), 0.25f - c.depth, 0.05f) << c.name << ": in the pit";
+        EXPECT_NEAR(restingHeight(w, -4.f, 5.f), 0.25f, 0.05f) << c.name << ": beside it";
+        // A second dent on the first: the pit goes deeper still.
+        for (Vec3& p : positions)
+            if (std::abs(p.x - 3.f) < 1.01f && std::abs(p.z + 2.f) < 1.01f) p.y -= 0.5f;
+        ASSERT_TRUE(dented->setPositions(positions));
+        if (c.inPlace)
+            collider.verticesMoved();
+        else
+            collider.shapeChanged();
+        EXPECT_NEAR(restingHeight(w, 3.f, -2.f), -0.25f - c.depth, 0.05f) << c.name << ": deeper";
+    }
+}
+
+TEST(MeshColliderRefit, ABallAsleepOnTheSheetFallsWhenTheGroundUnderItGoes) {
+    for (const bool rebuilt : {false, true}) {
+        World w;
+        SceneObject& sheet = w.object("sheet", {0.f, 0.f, 0.f});
+        std::shared_ptr<Mesh> mesh = makePlane({8.f, 8.f}, 32, 32);
+        auto& collider = sheet.addComponent<MeshCollider>();
+        collider.convex = false;
+        collider.mesh = mesh;
+        SceneObject& ball = w.object("ball", {1.f, 1.f, 1.f});
+        w.sphere(ball, 0.25f);
+        RigidBody& body = w.body(ball);
+        w.steps(250);
+        ASSERT_TRUE(w.physics().isSleeping(body)) << "at rest long enough to sleep";
+        std::vector<Vec3> positions = mesh->positions();
+        for (Vec3& p : positions)
+            if (std::abs(p.x - 1.f) < 1.01f && std::abs(p.z - 1.f) < 1.01f) p.y -= 0.6f;
+        ASSERT_TRUE(mesh->setPositions(positions));
+        if (rebuilt)
+            collider.shapeChanged();
+        else
+            collider.verticesMoved();
+        w.steps(100);
+        EXPECT_NEAR(ball.transform().position().y, 0.25f - 0.6f, 0.05f) << (rebuilt ? "rebuilt" : "refitted");
+    }
+}
+
+TEST(MeshColliderRefit, ABadVertexLeavesTheColliderOutAndAHullIsRebuilt) {
+    World w;
+    SceneObject& sheet = w.object("sheet", {0.f, 0.f, 0.f});
+    std::shared_ptr<Mesh> mesh = makePlane({4.f, 4.f}, 8, 8);
+    auto& triangles = sheet.addComponent<MeshCollider>();
+    triangles.convex = false;
+    triangles.mesh = mesh;
+    w.steps(1);
+    ASSERT_TRUE(triangles.inWorld());
+    std::vector<Vec3> positions = mesh->positions();
+    positions[10].y = std::nanf("");
+    mesh->setPositions(positions);
+    triangles.verticesMoved();
+    w.steps(1);
+    EXPECT_FALSE(triangles.inWorld()) << "a vertex that is not a number";
+
+    // A hull on a box's corners: one corner pulled up makes it taller.
+    SceneObject& crate = w.object("crate", {5.f, 0.5f, 0.f});
+    std::shared_ptr<Mesh> box = makeBox({1.f, 1.f, 1.f});
+    auto& hull = crate.addComponent<MeshCollider>();
+    hull.mesh = box;
+    w.steps(1);
+    std::vector<Vec3> corners = box->positions();
+    for (Vec3& p : corners)
+        if (p.y > 0.f) p.y += 1.f;
+    box->setPositions(corners);
+    hull.verticesMoved();
+    w.steps(1);
+    EXPECT_TRUE(hull.inWorld());
+    EXPECT_NEAR(restingHeight(w, 5.f, 0.f, 4.f), 0.5f + 1.5f + 0.25f, 0.08f) << "on the taller hull";
+}
+
+} // namespace
