@@ -22,10 +22,11 @@ mkdir -p "$out"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
-# Save data with coins to spend: 21 levels played headless, shopping on the way; at the next
-# title the shopping autoplay buys its second iron.
+# Save data with coins to spend: 21 levels played headless without shopping, so the coins pile
+# up (shopping on the way spends them to below the next price); at the next title the shopping
+# autoplay buys an iron.
 earned="$scratch/earned"
-"$launcher" --headless --autoplay --autoplay-shop --levels 21 --seed "$seed" --data-dir "$earned" >/dev/null
+"$launcher" --headless --autoplay --levels 21 --seed "$seed" --data-dir "$earned" >/dev/null
 
 # name, frame and who plays: the title before anyone touches it, then with the autoplay the
 # first garment half ironed, its last creases being swept smooth, the closet with the shirt

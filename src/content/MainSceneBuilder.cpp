@@ -46,8 +46,10 @@
 #include "play/ClothesController.h"
 #include "play/FrameAnchor.h"
 #include "play/GameManager.h"
+#include "play/IronShadow.h"
 #include "play/LevelContainer.h"
 #include "play/SmoothingSweep.h"
+#include "play/SteamTrail.h"
 #include "ui/SafeAreaKeeper.h"
 #include "ui/SettingsContainer.h"
 
@@ -88,6 +90,34 @@ platform::BoxCollider& solidBox(platform::SceneObject& o, Vec3 center, Vec3 size
     box.center = center;
     box.size = size;
     return box;
+}
+
+/// The iron's looks on the board: its soft shadow on the cloth and the steam along its path.
+void buildIronLooks(platform::Scene& scene, const AssetLibrary& assets, game::GameManager& gm) {
+    const BoardLayout& l = assets.layout;
+    const Vec3 sole = assets.irons.empty() ? Vec3(1.f, 0.5f, 1.6f) : assets.irons[0].size;
+    platform::SceneObject& blob = kit::object(scene, "IronShadow", nullptr, Vec3(0.f, l.topY + 0.035f, 0.f));
+    auto& shadow = blob.addComponent<game::IronShadow>();
+    shadow.iron = &gm.myChar->transform();
+    shadow.body = gm.ironBody;
+    shadow.blob = &kit::drawn(blob, assets.unitQuad, assets.materials.shadow);
+    shadow.surfaceY = l.topY + 0.035f;
+    // The models' length lies along the root's x (they sit a quarter turn back).
+    shadow.size = {sole.z * 1.4f, sole.x * 1.6f};
+    shadow.castHeight = sole.y * 0.4f;
+    shadow.liftHeight = l.ironLiftHeight;
+    // The iron stays within its limits on the board; parked beside it, it casts on nothing.
+    shadow.boardMin = l.ironMin - platform::Vec2(0.6f);
+    shadow.boardMax = l.ironMax + platform::Vec2(0.6f);
+    shadow.edgeFade = 0.5f; // full strength anywhere within the iron's limits
+    for (const platform::Light* light : scene.findComponents<platform::Light>())
+        if (light->type() == platform::LightType::Directional) shadow.lightDirection = light->direction();
+
+    platform::SceneObject& puffs = kit::object(scene, "IronSteamTrail", nullptr);
+    auto& trail = puffs.addComponent<game::SteamTrail>();
+    trail.iron = &gm.myChar->transform();
+    trail.down = gm.colliderContainer;
+    trail.steam = &effect(puffs, assets.particles.steamTrail);
 }
 
 int wrapIndex(int value, int length) { return length > 0 ? ((value % length) + length) % length : 0; }
@@ -315,6 +345,7 @@ void MainSceneBuilder::buildIron() {
 
     platform::SceneObject& collect = kit::object(scene, "GemCollectBurst", &root.transform(), Vec3(0.f, 0.6f, 0.f));
     gm.myChar->collectPS = &effect(collect, assets.particles.gemBurst);
+    buildIronLooks(scene, assets, gm);
 }
 
 void MainSceneBuilder::buildGarments() {

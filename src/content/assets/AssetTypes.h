@@ -171,6 +171,7 @@ struct SharedMaterials {
     std::shared_ptr<platform::Material> closetStacks;
     std::shared_ptr<platform::Material> plusOne;
     std::shared_ptr<platform::Material> logo;
+    /// The iron's soft shadow: black through a soft-edged footprint, blended, unlit.
     std::shared_ptr<platform::Material> shadow;
 };
 
@@ -269,6 +270,8 @@ struct BoardAsset {
 /// The particle effects' settings (copy into ParticleSystem::settings()).
 struct ParticleLooks {
     platform::ParticleSettings steam, confetti, sparkles, poof, celebration, hit, hit2, gemBurst;
+    /// Small puffs the iron leaves along its path while it moves (emitted by code, world space).
+    platform::ParticleSettings steamTrail;
     /// A soft round dot for backends that draw particles as sprites.
     std::shared_ptr<platform::Sprite> dot;
 };

@@ -1,5 +1,6 @@
 // Colour themes, per-level colour lists, backgrounds, board textures and the shared materials.
 
+#include <algorithm>
 #include <cmath>
 
 #include "content/assets/AssetBuilders.h"
@@ -218,7 +219,16 @@ void buildThemes(AssetLibrary& lib) {
     m.closetStacks = material("closetStacks", RenderMode::Opaque, Color::white());
     m.plusOne = material("plusOne", RenderMode::Unlit, Color::hex(0xFFD23F));
     m.logo = material("logo", RenderMode::Transparent, Color::white());
-    m.shadow = material("shadow", RenderMode::Transparent, Color::black().withAlpha(0.18f));
+    // A soft oval: dark in the middle, fading out over its outer half, so the pointed nose of
+    // an iron never shows a square corner of shadow.
+    Raster blob(64, 64);
+    blob.paint([](platform::Vec2 q) {
+        const float r = glm::length(q / 32.f - platform::Vec2(1.f));
+        const float a = std::clamp((1.f - r) / 0.55f, 0.f, 1.f);
+        return Color::white().withAlpha(a * a * (3.f - 2.f * a));
+    });
+    m.shadow =
+        material("shadow", RenderMode::UnlitTransparent, Color::black().withAlpha(0.3f), blob.texture("ironShadow"));
 }
 
 } // namespace content
