@@ -9,6 +9,8 @@
 # in the same run, for before/after columns and a ratio.
 #
 #   bench/window_frames.sh [--against OTHER] [LEVELS]
+#
+# WF_BENCH_CORES picks the two cores (default 0,1), to keep clear of other work on the machine.
 set -euo pipefail
 
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -21,6 +23,7 @@ if [[ "${1:-}" == "--against" ]]; then
 fi
 levels="${1:-2}"
 launcher="build/dev/bin/wrinklefree"
+cores="${WF_BENCH_CORES:-0,1}"
 for tool in xvfb-run taskset; do
     command -v "$tool" >/dev/null || { echo "window_frames: needs $tool (see tools/apt-packages.txt)" >&2; exit 2; }
 done
@@ -44,8 +47,8 @@ play() {
 # Interleaved, so a change in the machine's load falls on both builds alike.
 play all "$launcher" env
 [[ -n "$against" ]] && play oldall "$against" env
-play two "$launcher" taskset -c 0,1 env LP_NUM_THREADS=2
-[[ -n "$against" ]] && play old "$against" taskset -c 0,1 env LP_NUM_THREADS=2
+play two "$launcher" taskset -c "$cores" env LP_NUM_THREADS=2
+[[ -n "$against" ]] && play old "$against" taskset -c "$cores" env LP_NUM_THREADS=2
 
 # p50 p95 p99 of the intervals of one phase ("all" for every frame) in one run's file
 percentiles() {
