@@ -5,11 +5,10 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/render/Camera.h"
-#include "platform/render/CameraFit.h"
 
 namespace game {
 
-float CameraFraming::fieldOfViewFor(const Shot& shot) const {
+platform::LensFit CameraFraming::fitFor(const Shot& shot) const {
     const platform::Screen& screen = engine().screen();
     const float w = static_cast<float>(screen.width()), h = static_cast<float>(screen.height());
     const platform::SafeInsets& in = screen.safeInsets();
@@ -17,10 +16,10 @@ float CameraFraming::fieldOfViewFor(const Shot& shot) const {
     const platform::ScreenArea area{
         static_cast<float>(in.left) / w + side, static_cast<float>(in.bottom) / h + margin + bottomBand,
         1.f - static_cast<float>(in.right) / w - side, 1.f - static_cast<float>(in.top) / h - margin - topBand};
-    const std::optional<float> needed =
-        platform::fieldOfViewToShow(platform::cameraViewAt(shot.position, shot.rotation), w / h, shot.points, area);
+    const std::optional<platform::LensFit> needed = platform::lensFitToShow(
+        platform::cameraViewAt(shot.position, shot.rotation), w / h, shot.points, area, authoredFieldOfView);
     // A shot that cannot be fitted (bands that eat the screen) keeps the authored view.
-    return std::max(authoredFieldOfView, needed.value_or(authoredFieldOfView));
+    return needed.value_or(platform::LensFit{authoredFieldOfView, {0.f, 0.f}});
 }
 
 void CameraFraming::apply() {
@@ -41,12 +40,15 @@ void CameraFraming::apply() {
             d2 = d;
         }
     }
-    float fov = fieldOfViewFor(shots[first]);
+    platform::LensFit fit = fitFor(shots[first]);
     if (second != first && d1 > 0.f && d2 < std::numeric_limits<float>::max()) {
         const float weight = d1 / (d1 + d2);
-        fov += (fieldOfViewFor(shots[second]) - fov) * weight;
+        const platform::LensFit next = fitFor(shots[second]);
+        fit.fieldOfView += (next.fieldOfView - fit.fieldOfView) * weight;
+        fit.shift += (next.shift - fit.shift) * weight;
     }
-    if (camera->fieldOfView() != fov) camera->setFieldOfView(fov);
+    if (camera->fieldOfView() != fit.fieldOfView) camera->setFieldOfView(fit.fieldOfView);
+    if (camera->lensShift() != fit.shift) camera->setLensShift(fit.shift);
 }
 
 } // namespace game

@@ -40,9 +40,8 @@ void FrameAnchor::place() {
     const platform::Vec2 high = size - platform::Vec2(static_cast<float>(in.right), static_cast<float>(in.top));
     const platform::Vec2 pinned = low + anchor * (high - low);
     const platform::Vec2 pixels = pinned + (pixels0 - anchor * authoredScreen) * (s / s0);
-    const platform::Vec2 ndc = pixels / size * 2.f - 1.f;
-    const platform::Vec4 moved(ndc.x * seen.z * t * (size.x / size.y), ndc.y * seen.z * t, seen.z, 1.f);
-    const platform::Vec3 at(glm::inverse(view) * moved);
+    // Back into the world through the camera's own projection, lens shift and all.
+    const platform::Vec3 at = camera->screenToWorldPoint(platform::Vec3(pixels, seen.z));
     // Its pixel size goes as world size / (depth × t) × height: grown to follow the canvas.
     const float k = (s / s0) * (authoredScreen.y / size.y) * (t / t0);
     platform::Transform& tf = transform();

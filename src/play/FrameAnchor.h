@@ -1,16 +1,16 @@
 #pragma once
 // FrameAnchor: a decoration that keeps its place beside the screen's UI when the screen's
-// shape changes and the camera's field of view widens for it (CameraFraming). The UI above
+// shape changes and the camera's field of view widens or its lens shifts for it (CameraFraming). The UI above
 // it is pinned to an edge of the safe area and scaled as a canvas of `referenceResolution`
 // scales (the whole reference area on screen); the decoration keeps the same place and size
 // in those units, from the same point `anchor` of the safe area, that it has on the screen
-// the scene is laid out for (`authoredScreen`, seen with `authoredFieldOfView`).
+// the scene is laid out for (`authoredScreen`, seen with `authoredFieldOfView`, unshifted).
 //
 // Contract: the object keeps its woken depth in front of the camera; across the view it
 // moves to the pixel `anchor` of the safe area + (its authored pixel - `anchor` x authored
 // screen) x s / s0 (s the canvas scale now, s0 on the authored screen), and its local scale
 // is the woken one times what keeps its pixel size in step with s. On the authored screen,
-// seen with the authored field of view, it stays exactly where the scene put it. Re-placed
+// seen with the authored field of view and no shift, it stays exactly where the scene put it. Re-placed
 // every frame; it follows the camera's pose, so it suits what shows from one pose only (the
 // title's logo). Main thread only.
 

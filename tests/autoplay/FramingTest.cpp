@@ -15,6 +15,7 @@
 #include "platform/core/Screen.h"
 #include "platform/paint/PaintableTexture.h"
 #include "platform/render/Camera.h"
+#include "platform/render/CameraFit.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/ObjectPool.h"
 #include "platform/ui/Text.h"
@@ -140,6 +141,93 @@ TEST(Framing, TheIronsReachThePropsTheLogoAndTheClosetStayInViewOnEveryScreenSha
             const Vec3 p = cam.worldToScreenPoint(level.gm->closetOBJ->transform().transformPoint(corner));
             EXPECT_TRUE(p.z > 0.f && p.x >= 0.f && p.x <= w && p.y >= 0.f && p.y <= h)
                 << "closet corner lands at " << at(p);
+        }
+    }
+}
+
+// Wherever the view has to widen past the authored one, the reach fills the screen edge to
+// edge along the axis it is tight on, not a middle patch with an empty band on one side; and
+// the garment never shows smaller than a centred lens gives (the lens centred, the view
+// widened until the same reach shows), larger where the centred lens needs the wider view.
+TEST(Framing, TheReachFillsTheScreenAndTheGarmentShowsNoSmallerThanWithACentredLens) {
+    const content::AssetLibrary& assets = *sharedAssets();
+    float reach = 0.f, height = 0.f;
+    for (const content::IronModel& m : assets.irons) {
+        reach = std::max(reach, 0.5f * std::hypot(m.size.x, m.size.z));
+        height = std::max(height, m.size.y);
+    }
+    for (const ScreenShape& shape : kShapes) {
+        SCOPED_TRACE(shape.name);
+        Level level(shape);
+        ASSERT_TRUE(level.booted);
+        level.rt.step(1);
+        platform::Camera& cam = *level.gm->myCam;
+        const float w = static_cast<float>(shape.width), h = static_cast<float>(shape.height);
+        const float x0 = level.gm->minPosition->position().x, x1 = level.gm->maxPosition->position().x;
+        const float z0 = level.gm->minYPosition->position().z, z1 = level.gm->maxYPosition->position().z;
+        const float top = level.gm->minPosition->position().y;
+        Vec2 low{1e9f}, high{-1e9f};
+        for (float x : {x0 - reach, x1 + reach})
+            for (float z : {z0 - reach, z1 + reach})
+                for (float y : {top, top + assets.layout.ironLiftHeight + height}) {
+                    const Vec2 p(cam.worldToScreenPoint({x, y, z}));
+                    low = glm::min(low, p);
+                    high = glm::max(high, p);
+                }
+        // The safe area, less the HUD band at the top; the fit keeps a small margin inside it.
+        const platform::SafeInsets& in = shape.insets;
+        const Vec2 floor{static_cast<float>(in.left), static_cast<float>(in.bottom)};
+        const Vec2 ceiling{w - static_cast<float>(in.right),
+                           h - static_cast<float>(in.top) - h * content::layout::hudBand};
+        const bool sideToSide = low.x - floor.x < 0.05f * w && ceiling.x - high.x < 0.05f * w;
+        const bool topToBottom = low.y - floor.y < 0.05f * h && ceiling.y - high.y < 0.05f * h;
+        if (cam.fieldOfView() > content::layout::cameraFieldOfView + 0.01f) {
+            EXPECT_TRUE(sideToSide || topToBottom) << "the reach spans " << at(Vec3(low, 0.f)) << " to "
+                                                   << at(Vec3(high, 0.f)) << " of " << at(Vec3(ceiling, 0.f));
+        }
+        ::testing::Test::RecordProperty(std::string("reach ") + shape.name,
+                                        at(Vec3(low, 0.f)) + " to " + at(Vec3(high, 0.f)));
+
+        // The garment being ironed, across the screen, against the same camera with its lens
+        // centred and widened to show the same reach.
+        const auto& slots = level.gm->currentLevelContainer->myShirtTex;
+        const auto index = static_cast<std::size_t>(level.gm->currentClothingIndex);
+        ASSERT_LT(index, slots.size());
+        ASSERT_NE(slots[index], nullptr);
+        const auto* cloth = slots[index]->object().getComponentInChildren<platform::MeshRenderer>(true);
+        ASSERT_NE(cloth, nullptr);
+        auto widthOnScreen = [&] {
+            float lo = 1e9f, hi = -1e9f;
+            for (const Vec3& corner : corners(cloth->worldBounds())) {
+                const float px = cam.worldToScreenPoint(corner).x;
+                lo = std::min(lo, px);
+                hi = std::max(hi, px);
+            }
+            return hi - lo;
+        };
+        const float fitted = widthOnScreen();
+        const platform::LensFit fit{cam.fieldOfView(), cam.lensShift()};
+        const game::CameraFraming* framing = cam.object().getComponent<game::CameraFraming>();
+        ASSERT_NE(framing, nullptr);
+        ASSERT_FALSE(framing->shots.empty());
+        const game::CameraFraming::Shot& board = framing->shots.front();
+        const float m = framing->margin;
+        const auto centred = platform::fieldOfViewToShow(
+            platform::cameraViewAt(board.position, board.rotation), w / h, board.points,
+            {static_cast<float>(in.left) / w + m, static_cast<float>(in.bottom) / h + m,
+             1.f - static_cast<float>(in.right) / w - m, 1.f - static_cast<float>(in.top) / h - m - framing->topBand});
+        ASSERT_TRUE(centred);
+        cam.setFieldOfView(std::max(*centred, framing->authoredFieldOfView));
+        cam.setLensShift(Vec2(0.f));
+        const float widthCentred = widthOnScreen();
+        ::testing::Test::RecordProperty(std::string("garmentWidth ") + shape.name,
+                                        std::to_string(widthCentred) + " px at " + std::to_string(cam.fieldOfView()) +
+                                            " degrees -> " + std::to_string(fitted) + " px at " +
+                                            std::to_string(fit.fieldOfView) + " degrees, shift " +
+                                            at(Vec3(fit.shift, 0.f)));
+        EXPECT_GE(fitted, widthCentred - 0.5f) << "the garment, " << widthCentred << " px wide centred";
+        if (cam.fieldOfView() > fit.fieldOfView + 0.5f) {
+            EXPECT_GT(fitted, widthCentred * 1.02f) << "the garment, " << widthCentred << " px wide centred";
         }
     }
 }

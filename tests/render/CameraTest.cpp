@@ -32,6 +32,28 @@ void expectNear(const Vec3& actual, const Vec3& expected, float tolerance, const
     EXPECT_NEAR(actual.z, expected.z, tolerance) << what;
 }
 
+/// Rays from pixels land back on their pixels, and a world point's pixel leads back to it.
+void expectRoundTrips(const Camera& camera) {
+    const Vec2 pixels[] = {{270, 480}, {0, 0}, {540, 960}, {100.5f, 812.25f}};
+    for (const Vec2& px : pixels) {
+        const Ray ray = camera.screenPointToRay(px);
+        EXPECT_NEAR(glm::length(ray.direction), 1.f, 1e-5f);
+        EXPECT_NEAR(camera.worldToScreenPoint(ray.origin).z, camera.nearClip(), 1e-4f) << "starts on the near plane";
+        for (float t : {1.f, 7.f, 40.f}) {
+            const Vec3 s = camera.worldToScreenPoint(ray.point(t));
+            EXPECT_NEAR(s.x, px.x, 2e-2f) << px.x << "," << px.y << " t=" << t;
+            EXPECT_NEAR(s.y, px.y, 2e-2f) << px.x << "," << px.y << " t=" << t;
+        }
+    }
+    // And from the world side: the ray through a point's pixel passes through the point.
+    const Vec3 garment{4, 1, 6};
+    const Vec3 s = camera.worldToScreenPoint(garment);
+    expectNear(camera.screenToWorldPoint(s), garment, 1e-3f, "screenToWorldPoint inverts");
+    const Ray ray = camera.screenPointToRay(Vec2(s));
+    const Vec3 toPoint = garment - ray.origin;
+    EXPECT_LT(glm::length(toPoint - ray.direction * glm::dot(toPoint, ray.direction)), 1e-3f);
+}
+
 TEST_F(CameraFixture, WorldToScreenMatchesHandComputedPixels) {
     // Camera at the origin looking +z, 60 degrees vertical, 540x960 (aspect 0.5625).
     // For (1, 2, 10): tan 30 = 0.57735; ndc y = 2 / (10 tan 30) = 0.346410,
@@ -61,24 +83,31 @@ TEST_F(CameraFixture, WorldToScreenMatchesHandComputedPixels) {
 TEST_F(CameraFixture, ScreenPointToRayRoundTrips) {
     camera->transform().setPosition({3, 4, -5});
     camera->transform().setEulerAngles({20, -35, 5});
-    const Vec2 pixels[] = {{270, 480}, {0, 0}, {540, 960}, {100.5f, 812.25f}};
-    for (const Vec2& px : pixels) {
-        const Ray ray = camera->screenPointToRay(px);
-        EXPECT_NEAR(glm::length(ray.direction), 1.f, 1e-5f);
-        EXPECT_NEAR(camera->worldToScreenPoint(ray.origin).z, camera->nearClip(), 1e-4f) << "starts on the near plane";
-        for (float t : {1.f, 7.f, 40.f}) {
-            const Vec3 s = camera->worldToScreenPoint(ray.point(t));
-            EXPECT_NEAR(s.x, px.x, 2e-2f) << px.x << "," << px.y << " t=" << t;
-            EXPECT_NEAR(s.y, px.y, 2e-2f) << px.x << "," << px.y << " t=" << t;
-        }
+    // Centred, and with the lens shifted off the centre: rays, pixels and world points agree.
+    for (const Vec2 shift : {Vec2(0.f), Vec2(0.3f, -0.45f)}) {
+        SCOPED_TRACE(shift.y);
+        camera->setLensShift(shift);
+        expectRoundTrips(*camera);
     }
-    // And from the world side: the ray through a point's pixel passes through the point.
-    const Vec3 garment{4, 1, 6};
-    const Vec3 s = camera->worldToScreenPoint(garment);
-    expectNear(camera->screenToWorldPoint(s), garment, 1e-3f, "screenToWorldPoint inverts");
-    const Ray ray = camera->screenPointToRay(Vec2(s));
-    const Vec3 toPoint = garment - ray.origin;
-    EXPECT_LT(glm::length(toPoint - ray.direction * glm::dot(toPoint, ray.direction)), 1e-3f);
+}
+
+TEST_F(CameraFixture, ALensShiftMovesThePictureAcrossTheScreen) {
+    // 60 degrees, 540x960: the view axis lands at the shifted centre, and a point keeps its
+    // offset from it; the renderer's matrix takes it to the same place.
+    camera->setLensShift({0.2f, -0.5f});
+    const float t = std::tan(glm::radians(30.f));
+    const Vec3 point{1.f, 2.f, 10.f};
+    const Vec2 ndc{1.f / (10.f * t * 0.5625f) + 0.2f, 2.f / (10.f * t) - 0.5f};
+    const Vec3 expected{(ndc.x + 1.f) * 270.f, (ndc.y + 1.f) * 480.f, 10.f};
+    expectNear(camera->worldToScreenPoint({0.f, 0.f, 7.f}), {324.f, 240.f, 7.f}, 1e-3f, "the view axis");
+    expectNear(camera->worldToScreenPoint(point), expected, 1e-3f, "a point");
+    const Vec4 clip = camera->viewProjectionMatrix() * Vec4(point, 1.f);
+    EXPECT_NEAR(clip.x / clip.w, ndc.x, 1e-5f);
+    EXPECT_NEAR(clip.y / clip.w, ndc.y, 1e-5f);
+    const Ray ray = camera->screenPointToRay({324.f, 240.f});
+    expectNear(ray.direction, {0.f, 0.f, 1.f}, 1e-5f, "the ray through the shifted centre");
+    camera->setLensShift({std::nanf(""), 0.f});
+    EXPECT_EQ(camera->lensShift(), Vec2(0.2f, -0.5f)) << "a shift that is not a number is refused";
 }
 
 TEST_F(CameraFixture, OrthographicShowsSizeUnitsAboveAndBelow) {
@@ -149,6 +178,69 @@ TEST_F(CameraFixture, FittedFieldOfViewPutsTheFarthestPointOnTheAreasEdge) {
         }
         EXPECT_LT(closest, 0.5f) << "a narrower view would still show them all";
     }
+}
+
+// With the lens shifted the points span the area along one axis, edge to edge, and sit inside
+// it along the other, moved no further than it takes; never narrower than asked.
+TEST_F(CameraFixture, ALensFitSpansTheAreaAndShiftsNoMoreThanItMust) {
+    Transform& tf = camera->transform();
+    tf.setPosition({0.f, 11.5f, -7.6f});
+    tf.lookAt({0.f, 0.f, 0.9f});
+    const std::vector<Vec3> board{{-3.9f, 0.f, -5.f}, {3.9f, 0.f, -5.f}, {-3.9f, 1.9f, 5.f}, {3.9f, 1.9f, 5.f}};
+    struct Case {
+        const char* name;
+        int width, height;
+        ScreenArea area;
+        float narrowest;
+    };
+    const Case cases[] = {
+        {"tall phone, whole screen", 540, 1260, {0.f, 0.f, 1.f, 1.f}, 0.f},
+        {"phone, a band kept at the top", 540, 960, {0.03f, 0.03f, 0.97f, 0.8f}, 0.f},
+        {"wide window", 1280, 720, {0.05f, 0.05f, 0.95f, 0.95f}, 0.f},
+        {"wide window, a wide authored view", 1280, 720, {0.05f, 0.05f, 0.95f, 0.95f}, 70.f},
+        {"lopsided area", 768, 1024, {0.3f, 0.1f, 0.9f, 0.6f}, 0.f},
+        {"an area beside the centre", 540, 960, {0.55f, 0.6f, 0.95f, 0.95f}, 0.f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rt.setScreenSize(c.width, c.height);
+        const Mat4 view = cameraViewAt(tf.position(), tf.rotation());
+        const auto fit = lensFitToShow(view, camera->aspect(), board, c.area, c.narrowest);
+        ASSERT_TRUE(fit);
+        EXPECT_GE(fit->fieldOfView, c.narrowest - 1e-3f);
+        if (const auto centred = fieldOfViewToShow(view, camera->aspect(), board, c.area)) {
+            EXPECT_LE(fit->fieldOfView, std::max(*centred, c.narrowest) + 1e-3f) << "the shift never costs width";
+        }
+        camera->setFieldOfView(fit->fieldOfView);
+        camera->setLensShift(fit->shift);
+        const float w = static_cast<float>(c.width), h = static_cast<float>(c.height);
+        const float lo[2] = {c.area.left * w, c.area.bottom * h}, hi[2] = {c.area.right * w, c.area.top * h};
+        float toLow[2] = {1e9f, 1e9f}, toHigh[2] = {1e9f, 1e9f}; // nearest approach to each edge, pixels
+        for (const Vec3& p : board) {
+            const Vec3 s = camera->worldToScreenPoint(p);
+            for (int axis = 0; axis < 2; ++axis) {
+                EXPECT_GE(s[axis], lo[axis] - 0.5f) << "point " << p.x << ", " << p.z;
+                EXPECT_LE(s[axis], hi[axis] + 0.5f) << "point " << p.x << ", " << p.z;
+                toLow[axis] = std::min(toLow[axis], s[axis] - lo[axis]);
+                toHigh[axis] = std::max(0.f, std::min(toHigh[axis], hi[axis] - s[axis]));
+            }
+        }
+        const bool spans[2] = {toLow[0] < 0.5f && toHigh[0] < 0.5f, toLow[1] < 0.5f && toHigh[1] < 0.5f};
+        if (c.narrowest == 0.f) {
+            EXPECT_TRUE(spans[0] || spans[1]) << "a narrower view would still show them all";
+        }
+        for (int axis = 0; axis < 2; ++axis)
+            if (!spans[axis] && fit->shift[axis] != 0.f) {
+                EXPECT_TRUE(toLow[axis] < 0.5f || toHigh[axis] < 0.5f)
+                    << "axis " << axis << " moved further than needed";
+            }
+    }
+    EXPECT_FALSE(
+        lensFitToShow(cameraViewAt(Vec3(0.f), Quat(1.f, 0.f, 0.f, 0.f)), 0.5f, std::vector<Vec3>{{0.f, 0.f, -2.f}}, {}))
+        << "a point behind the camera";
+    EXPECT_FALSE(lensFitToShow(cameraViewAt(Vec3(0.f), Quat(1.f, 0.f, 0.f, 0.f)), 0.5f,
+                               std::vector<Vec3>{{1.f, 1.f, 5.f}}, {0.5f, 0.f, 0.5f, 1.f}))
+        << "an area with no width";
 }
 
 TEST_F(CameraFixture, NoFieldOfViewShowsAPointBehindTheCameraOrAnAreaBesideTheCentre) {

@@ -15,6 +15,10 @@ namespace platform {
 
 void Camera::setFieldOfView(float degrees) { fov = std::clamp(degrees, 1.f, 179.f); }
 
+void Camera::setLensShift(const Vec2& centre) {
+    if (std::isfinite(centre.x) && std::isfinite(centre.y)) shift = centre;
+}
+
 bool Camera::setClipPlanes(float nearDistance, float farDistance) {
     if (!(nearDistance > 0.f) || !(farDistance > nearDistance)) return false;
     nearPlane = nearDistance;
@@ -43,8 +47,12 @@ Mat4 Camera::viewMatrix() const {
 
 Mat4 Camera::projectionMatrix() const {
     const float a = aspect();
-    if (ortho) return glm::orthoLH_NO(-orthoSize * a, orthoSize * a, -orthoSize, orthoSize, nearPlane, farPlane);
-    return glm::perspectiveLH_NO(glm::radians(fov), a, nearPlane, farPlane);
+    const Mat4 centred =
+        ortho ? glm::orthoLH_NO(-orthoSize * a, orthoSize * a, -orthoSize, orthoSize, nearPlane, farPlane)
+              : glm::perspectiveLH_NO(glm::radians(fov), a, nearPlane, farPlane);
+    // The shift moves the picture across the screen after the projection: x and y gain the
+    // shift times w, so it holds at every depth.
+    return glm::translate(Mat4(1.f), Vec3(shift, 0.f)) * centred;
 }
 
 Vec3 Camera::worldToScreenPoint(const Vec3& world) const {
@@ -65,7 +73,7 @@ Vec2 Camera::pixelsToNdc(const Vec2& pixels) const {
 }
 
 Vec3 Camera::screenToWorldPoint(const Vec3& screen) const {
-    const Vec2 ndc = pixelsToNdc(Vec2(screen));
+    const Vec2 ndc = pixelsToNdc(Vec2(screen)) - shift;
     const float halfHeight = ortho ? orthoSize : screen.z * std::tan(glm::radians(fov) * 0.5f);
     const Vec3 view{ndc.x * halfHeight * aspect(), ndc.y * halfHeight, screen.z};
     return Vec3(glm::inverse(viewMatrix()) * Vec4(view, 1.f));

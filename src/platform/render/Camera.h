@@ -5,7 +5,11 @@
 // (Engine::screen() size, pixels with the origin at the bottom-left). View and projection
 // are left-handed (GLM's LH functions, clip depth -1..1). Perspective cameras use a vertical
 // field of view in degrees; orthographic ones show `orthographicSize` world units above and
-// below the centre. `worldToScreenPoint` gives pixels and, as z, the distance in front of the
+// below the centre. `lensShift` moves the centre of the projection off the screen's centre
+// (a shifted lens): the view axis lands at that point of the screen, in -1..1 across it
+// (0, 0 the centre), and the whole picture moves with it without turning the camera.
+// `projectionMatrix` holds the shift, and every mapping between pixels and the world goes
+// through it. `worldToScreenPoint` gives pixels and, as z, the distance in front of the
 // camera along its forward axis (negative behind it, where x and y are mirrored and not to
 // be used). Cameras draw in order of `depth`, lowest first. Main thread only.
 
@@ -33,6 +37,9 @@ public:
     float orthographicSize() const { return orthoSize; }
     /// Half the view height in world units; refused unless positive.
     bool setOrthographicSize(float halfHeight);
+    const Vec2& lensShift() const { return shift; }
+    /// Where the view axis lands, -1..1 across the screen; any finite value.
+    void setLensShift(const Vec2& centre);
     const Color& clearColor() const { return background; }
     void setClearColor(const Color& color) { background = color; }
     float depth() const { return drawOrder; }
@@ -63,6 +70,7 @@ private:
     float farPlane = 1000.f;
     bool ortho = false;
     float orthoSize = 5.f;
+    Vec2 shift{0.f};
     Color background = Color::hex(0x314D79);
     float drawOrder = 0.f;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <glm/ext/matrix_transform.hpp>
 
@@ -31,6 +32,39 @@ std::optional<float> fieldOfViewToShow(const Mat4& view, float aspect, std::span
     const float degrees = glm::degrees(2.f * std::atan(t));
     if (!(degrees < 179.f)) return std::nullopt;
     return degrees;
+}
+
+std::optional<LensFit> lensFitToShow(const Mat4& view, float aspect, std::span<const Vec3> points,
+                                     const ScreenArea& area, float narrowest) {
+    const float left = area.left * 2.f - 1.f, right = area.right * 2.f - 1.f;
+    const float bottom = area.bottom * 2.f - 1.f, top = area.top * 2.f - 1.f;
+    if (!(left < right && bottom < top && aspect > 0.f)) return std::nullopt;
+    if (!(narrowest < 179.f)) return std::nullopt;
+    narrowest = std::max(narrowest, 0.f);
+    if (points.empty()) return LensFit{narrowest, {0.f, 0.f}};
+    // A point at view (x, y, z) lands at x / (z t aspect) + shift.x, y / (z t) + shift.y for
+    // t the tangent of half the field of view: the points' spread over t must fit the area's
+    // width and height, and the shift then slides them in.
+    Vec2 low{std::numeric_limits<float>::max()}, high{-std::numeric_limits<float>::max()};
+    for (const Vec3& p : points) {
+        const Vec4 v = view * Vec4(p, 1.f);
+        if (!(v.z > 1e-4f)) return std::nullopt;
+        const Vec2 s{v.x / v.z / aspect, v.y / v.z};
+        low = glm::min(low, s);
+        high = glm::max(high, s);
+    }
+    const float t = std::max({(high.x - low.x) / (right - left), (high.y - low.y) / (top - bottom),
+                              std::tan(glm::radians(narrowest) * 0.5f)});
+    const float degrees = glm::degrees(2.f * std::atan(t));
+    if (!(degrees < 179.f)) return std::nullopt;
+    if (!(t > 0.f)) return LensFit{degrees, {0.f, 0.f}}; // every point on the view axis
+    // The shifts that keep the points inside, from the lowest to the highest; the one nearest
+    // none (the middle where rounding crosses the ends over).
+    auto nearestNone = [t](float lowPoint, float highPoint, float lowEdge, float highEdge) {
+        const float from = lowEdge - lowPoint / t, to = highEdge - highPoint / t;
+        return from <= to ? std::clamp(0.f, from, to) : 0.5f * (from + to);
+    };
+    return LensFit{degrees, {nearestNone(low.x, high.x, left, right), nearestNone(low.y, high.y, bottom, top)}};
 }
 
 } // namespace platform
