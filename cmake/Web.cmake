@@ -40,9 +40,22 @@ add_library(wfwebdeps INTERFACE)
 target_include_directories(wfwebdeps SYSTEM INTERFACE ${WF_WEB_INCLUDE} src/backends/web/compat)
 target_compile_definitions(wfwebdeps INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
 
-function(wf_web_library name)
+# The same layer include roots as the native build (cmake/Layers.cmake): each library sees its
+# own layer's folders and those of the libraries it links, so an include against the layers'
+# direction fails here too. The browser backend's layer holds the desktop renderer files it
+# shares.
+wf_check_includes(src apps)
+wf_layer_root(platform platform)
+wf_layer_root(headless backends/headless)
+wf_layer_root(web backends/web backends/desktop)
+wf_layer_root(deformcore deform/core)
+set(WF_GAME_FOLDERS play board ui audio boot scenery deform)
+wf_layer_root(game ${WF_GAME_FOLDERS})
+wf_layer_root(content content)
+
+function(wf_web_library name layer)
   add_library(${name} STATIC ${ARGN})
-  target_include_directories(${name} PUBLIC src)
+  target_include_directories(${name} PUBLIC ${WF_LAYER_ROOT_${layer}})
   target_link_libraries(${name} PUBLIC wfwebdeps)
   wf_apply_warnings(${name})
 endfunction()
@@ -62,35 +75,36 @@ set_target_properties(wfbullet PROPERTIES IMPORTED_LOCATION ${WF_WEB_BULLET}/lib
 target_include_directories(wfbullet SYSTEM INTERFACE ${WF_WEB_BULLET}/include/bullet)
 
 file(GLOB_RECURSE WF_PLATFORM_SOURCES CONFIGURE_DEPENDS src/platform/*.cpp)
-wf_web_library(wfplatform ${WF_PLATFORM_SOURCES})
+wf_web_library(wfplatform platform ${WF_PLATFORM_SOURCES})
 target_link_libraries(wfplatform PRIVATE wfbullet)
 
 file(GLOB_RECURSE WF_HEADLESS_SOURCES CONFIGURE_DEPENDS src/backends/headless/*.cpp)
-wf_web_library(wfheadless ${WF_HEADLESS_SOURCES})
+wf_web_library(wfheadless headless ${WF_HEADLESS_SOURCES})
 target_link_libraries(wfheadless PUBLIC wfplatform)
 
 file(GLOB_RECURSE WF_DEFORM_CORE_SOURCES CONFIGURE_DEPENDS src/deform/core/*.cpp)
-wf_web_library(wfdeformcore ${WF_DEFORM_CORE_SOURCES})
+wf_web_library(wfdeformcore deformcore ${WF_DEFORM_CORE_SOURCES})
 target_compile_options(wfdeformcore PRIVATE -fno-math-errno)
 
-file(GLOB_RECURSE WF_GAME_SOURCES CONFIGURE_DEPENDS src/play/*.cpp src/board/*.cpp src/ui/*.cpp src/audio/*.cpp
-     src/boot/*.cpp src/scenery/*.cpp src/deform/*.cpp)
+set(WF_GAME_GLOBS ${WF_GAME_FOLDERS})
+list(TRANSFORM WF_GAME_GLOBS REPLACE "(.+)" "src/\\1/*.cpp")
+file(GLOB_RECURSE WF_GAME_SOURCES CONFIGURE_DEPENDS ${WF_GAME_GLOBS})
 list(FILTER WF_GAME_SOURCES EXCLUDE REGEX ".*/src/deform/core/.*")
-wf_web_library(wfgame ${WF_GAME_SOURCES})
+wf_web_library(wfgame game ${WF_GAME_SOURCES})
 target_link_libraries(wfgame PUBLIC wfplatform wfdeformcore)
 
 file(GLOB_RECURSE WF_CONTENT_SOURCES CONFIGURE_DEPENDS src/content/*.cpp)
-wf_web_library(wfcontent ${WF_CONTENT_SOURCES})
+wf_web_library(wfcontent content ${WF_CONTENT_SOURCES})
 target_link_libraries(wfcontent PUBLIC wfgame)
 
 # The desktop's renderer, font, sound and advert overlay, shared as they are: they draw
 # through GlApi.h, which is WebGL2 (OpenGL ES 3.0) here.
 set(WF_SHARED_DESKTOP FontAtlas GlGeometry GlProgram GlRenderers GlTextureCache OpenAlAudioDevice OverlayAdvertPresenter
-                      SceneRenderer StbImplementation UiRenderer)
+                      SceneRenderer SceneTarget StbImplementation UiRenderer)
 list(TRANSFORM WF_SHARED_DESKTOP PREPEND src/backends/desktop/)
 list(TRANSFORM WF_SHARED_DESKTOP APPEND .cpp)
 file(GLOB_RECURSE WF_WEB_SOURCES CONFIGURE_DEPENDS src/backends/web/*.cpp)
-wf_web_library(wfweb ${WF_WEB_SOURCES} ${WF_SHARED_DESKTOP})
+wf_web_library(wfweb web ${WF_WEB_SOURCES} ${WF_SHARED_DESKTOP})
 target_include_directories(wfweb SYSTEM PRIVATE ${WF_WEB_INCLUDE}/stb)
 target_link_libraries(wfweb PUBLIC wfplatform)
 

@@ -28,11 +28,11 @@ earned="$scratch/earned"
 "$launcher" --headless --autoplay --autoplay-shop --levels 21 --seed "$seed" --data-dir "$earned" >/dev/null
 
 # name, frame and who plays: the title before anyone touches it, then with the autoplay the
-# first garment half ironed, its last creases being swept smooth, the closet while it folds,
-# the level-complete screen once the advert has been closed, level 2 in the next theme, level
-# 2's game-over screen once its advert has closed, the settings pop-up as it shows, and the
-# store just after the buy.
-shots=(title:60:idle ironing:270:autoplay sweep:380:autoplay closet:645:autoplay level-complete:900:autoplay
+# first garment half ironed, its last creases being swept smooth, the closet with the shirt
+# folded and the cue to store it, the level-complete screen once the advert has been closed,
+# level 2 in the next theme, level 2's game-over screen once its advert has closed, the
+# settings pop-up as it shows, and the store just after the buy.
+shots=(title:60:idle ironing:270:autoplay sweep:380:autoplay closet:650:autoplay level-complete:900:autoplay
     second-theme:1100:autoplay2 game-over:170:reckless2 settings:80:settings store:104:shop)
 for shot in "${shots[@]}"; do
     IFS=: read -r name frames player <<<"$shot"

@@ -13,6 +13,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <emscripten/emscripten.h>
@@ -22,6 +23,7 @@
 #include "LaunchOptions.h"
 #include "backends/desktop/OverlayAdvertPresenter.h"
 #include "backends/web/WebRuntime.h"
+#include "backends/web/WebTiming.h"
 #include "content/GameScenes.h"
 #include "content/assets/AssetLibrary.h"
 #include "play/GameManager.h"
@@ -66,6 +68,8 @@ void report(platform::Engine& engine) {
     const double frameMs = emscripten_get_now() - page.frameStart;
     ++page.frames;
     game::GameManager* gm = page.driver ? page.driver->gameManager() : game::GameManager::instance(engine);
+    platform::markLoadStep("wf-frame");
+    if (gm) platform::markLoadStep("wf-title");
     const int levels = page.driver ? static_cast<int>(page.driver->completedLevels().size()) : 0;
     const bool done = page.driver && page.driver->succeeded();
     const std::string failure = page.driver ? page.driver->failure() : std::string();
@@ -87,7 +91,14 @@ int main(int argc, char** argv) {
     settings.seed = o.seed ? *o.seed : std::random_device{}();
     settings.dataFolder = "/save/wrinklefree";
 
+    platform::markLoadStep("wf-main");
+    // The assets first, the WebGL context after them: a browser that has only just started
+    // is still bringing up its GPU side, and making the context waits for that. Built in
+    // the meantime, the assets take none of that wait.
     const double startedAt = emscripten_get_now();
+    std::shared_ptr<const content::AssetLibrary> assets = content::buildAssetLibrary();
+    platform::markLoadStep("wf-assets");
+    const double builtAt = emscripten_get_now();
     std::string error;
     page.runtime = platform::WebRuntime::open(settings, platform::WebSettings{}, error);
     if (!page.runtime) {
@@ -95,11 +106,11 @@ int main(int argc, char** argv) {
         wf_report_failure(error.c_str());
         return 1;
     }
+    platform::markLoadStep("wf-renderer");
     platform::Engine& engine = page.runtime->engine();
-    const double openedAt = emscripten_get_now();
-    content::registerGameScenes(engine, content::buildAssetLibrary());
-    std::printf("[info] web: renderer and engine in %.0f ms, the game's assets in %.0f ms\n", openedAt - startedAt,
-                emscripten_get_now() - openedAt);
+    std::printf("[info] web: the game's assets in %.0f ms, renderer and engine in %.0f ms\n", builtAt - startedAt,
+                emscripten_get_now() - builtAt);
+    content::registerGameScenes(engine, std::move(assets));
 
     page.autoplay = o.autoplay;
     if (o.autoplay) {

@@ -26,6 +26,10 @@ std::optional<int> runDesktop(const LaunchOptions& o, const platform::EngineSett
     window.vsync = !screenshot;
     window.sound = !screenshot;
     window.requireDisplay = !screenshot;
+    // A window on a software rasteriser keeps its frame rate by drawing the scene smaller when
+    // it must; a screenshot is the full picture unless a scale is asked for.
+    window.dynamicResolution = !screenshot && !o.sceneScale;
+    window.sceneScale = o.sceneScale.value_or(1.f);
     // A screenshot is drawn offscreen on whatever GL the machine has, display or not.
     if (screenshot) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
 

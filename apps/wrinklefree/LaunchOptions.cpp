@@ -1,6 +1,8 @@
 #include "LaunchOptions.h"
 
 #include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <limits>
 
 namespace launcher {
@@ -13,6 +15,17 @@ bool parseNumber(const std::string& text, T& out, T min, T max) {
     const char* end = text.data() + text.size();
     auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (ec != std::errc() || ptr != end || value < min || value > max) return false;
+    out = value;
+    return true;
+}
+
+// A decimal fraction such as 0.75 (strtof: the browser build's C++ library parses no floats
+// with from_chars).
+bool parseFraction(const std::string& text, float& out, float min, float max) {
+    if (text.empty() || text.size() > 16 || std::isspace(static_cast<unsigned char>(text.front()))) return false;
+    char* end = nullptr;
+    const float value = std::strtof(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(value) || value < min || value > max) return false;
     out = value;
     return true;
 }
@@ -37,7 +50,14 @@ std::string launchUsage() {
            "  --fullscreen        start in full screen (F11 toggles it)\n"
            "  --screenshot FILE   draw --frames frames offscreen, write the last one as a PNG, exit\n"
            "                      (combines with --autoplay; needs no display)\n"
+           "  --safe-insets T,B   keep T pixels at the top and B at the bottom clear, as a phone's\n"
+           "                      notch and home bar do (to see the layout for one)\n"
+           "  --show-fps          draw the frame time (ms and fps) in the bottom-left corner, in the\n"
+           "                      window and on --screenshot pictures\n"
            "  --frame-times FILE  write each window frame's interval (ms) and part of the game to FILE\n"
+           "  --scene-scale S     draw the 3D scene at S (0.5 to 1) of the window's width and height,\n"
+           "                      scaled up, the UI at full size (default: in a window on a software\n"
+           "                      renderer it follows the frame time; otherwise 1)\n"
            "  --data-dir DIR      keep the save data in DIR instead of the XDG data folder\n"
            "  --verbose           show every log line on the terminal, not only warnings and errors\n"
            "                      (the window's log file, wrinklefree.log in the data folder, has them all)\n"
@@ -107,6 +127,20 @@ ParseResult parseLaunchOptions(const std::vector<std::string>& args) {
                 return result;
             }
             o.seed = seed;
+        } else if (a == "--safe-insets") {
+            const std::string* v = value("TOP,BOTTOM in pixels, such as 90,40");
+            if (!v) return result;
+            const std::size_t comma = v->find(',');
+            int top = 0, bottom = 0;
+            if (comma == std::string::npos || !parseNumber(v->substr(0, comma), top, 0, 16384) ||
+                !parseNumber(v->substr(comma + 1), bottom, 0, 16384)) {
+                result.error = "--safe-insets takes TOP,BOTTOM, each 0 to 16384 pixels, not '" + *v + "'";
+                return result;
+            }
+            o.safeInsetTop = top;
+            o.safeInsetBottom = bottom;
+        } else if (a == "--show-fps") {
+            o.showFps = true;
         } else if (a == "--fullscreen") {
             o.fullscreen = true;
         } else if (a == "--window") {
@@ -135,6 +169,15 @@ ParseResult parseLaunchOptions(const std::vector<std::string>& args) {
                 return result;
             }
             o.frameTimes = *v;
+        } else if (a == "--scene-scale") {
+            const std::string* v = value("a share of the window's size, 0.5 to 1");
+            if (!v) return result;
+            float scale = 1.f;
+            if (!parseFraction(*v, scale, 0.5f, 1.f)) {
+                result.error = "--scene-scale takes a number from 0.5 to 1, not '" + *v + "'";
+                return result;
+            }
+            o.sceneScale = scale;
         } else if (a == "--data-dir") {
             const std::string* v = value("a folder");
             if (!v) return result;
@@ -149,6 +192,7 @@ ParseResult parseLaunchOptions(const std::vector<std::string>& args) {
         }
     }
     if (o.headless && !o.screenshot.empty()) result.error = "--screenshot draws the game, so it cannot be --headless";
+    if (o.headless && o.showFps) result.error = "--show-fps draws on the screen, so it cannot be --headless";
     if ((o.autoplayShop || o.autoplaySettings) && !o.autoplay)
         result.error = std::string(o.autoplayShop ? "--autoplay-shop" : "--autoplay-settings") +
                        " tells the autoplay what to do, so it needs --autoplay";

@@ -26,8 +26,12 @@ struct LaunchOptions {
     int windowHeight = 960;
     bool windowSizeGiven = false; // --window was on the command line
     bool fullscreen = false;
-    std::string screenshot; // non-empty: draw `frames` frames, write the last as this PNG, exit
-    std::string frameTimes; // non-empty: the window's frame intervals go to this file
+    int safeInsetTop = 0; // --safe-insets: pixels kept clear at the top and the bottom
+    int safeInsetBottom = 0;
+    bool showFps = false;            // the frame time drawn on screen
+    std::string screenshot;          // non-empty: draw `frames` frames, write the last as this PNG, exit
+    std::string frameTimes;          // non-empty: the window's frame intervals go to this file
+    std::optional<float> sceneScale; // --scene-scale: the 3D scene's fixed share of the window's size
 };
 
 struct ParseResult {

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "DesktopLaunch.h"
+#include "FrameRateOverlay.h"
 #include "FrameTimes.h"
 #include "HeadlessAutoplay.h"
 #include "HeadlessFallback.h"
@@ -113,6 +114,9 @@ std::optional<int> runWindowed(const LaunchOptions& o, const std::filesystem::pa
         if (!launchLog.openFile(LaunchLog::fileIn(folder), logError)) engine.log().warning(logError);
         applyStartLevel(o, engine);
         content::registerGameScenes(engine, content::buildAssetLibrary());
+        if (o.safeInsetTop > 0 || o.safeInsetBottom > 0)
+            engine.screen().setSafeInsets({o.safeInsetTop, o.safeInsetBottom, 0, 0});
+        if (o.showFps) FrameRateOverlay::create(engine);
         if (!o.autoplay) return;
         driver = std::make_unique<AutoplayDriver>(engine, AutoplayPointer::engineInput(engine), o.levels,
                                                   autoplaySettings(o));

@@ -16,6 +16,8 @@ std::optional<int> runDesktop(const LaunchOptions& o, const platform::EngineSett
         asked = "--window";
     else if (o.fullscreen)
         asked = "--fullscreen";
+    else if (o.sceneScale)
+        asked = "--scene-scale";
     if (!asked.empty()) {
         std::cerr << "wrinklefree: this build has no window (configured with -DWF_DESKTOP=OFF), so " << asked
                   << " cannot be honoured; use --headless\n";

@@ -322,6 +322,22 @@ void GameUiBuilder::buildOverlays(Transform* canvas, MainSceneRefs& refs) {
     const ColorTheme* theme = this->theme();
     kit::text(scene, "TapText", &tap.transform(), Vec2(0.f, -120.f), Vec2(900.f, 90.f), "TAP TO FOLD!", 72.f,
               theme ? theme->backgroundText : Color::white(), true);
+    // Once the garment is folded, the next tap puts it away: an arrow up to its shelf instead.
+    platform::SceneObject& store = kit::object(scene, "ThrowCue", &tap.transform());
+    platform::Image& arrow = kit::image(scene, "StoreArrow", &store.transform(), Vec2(0.f, 250.f), Vec2(96.f, 128.f),
+                                        assets.sprites.storeArrow);
+    auto& nudge = arrow.object().addComponent<platform::TweenAnimation>();
+    nudge.kind = platform::TweenAnimation::Kind::Scale;
+    nudge.endValue = Vec3(1.15f, 1.15f, 1.f);
+    nudge.duration = 0.45f;
+    nudge.ease = platform::Ease::InOutSine;
+    nudge.loops = -1;
+    nudge.loopType = platform::LoopType::Yoyo;
+    kit::text(scene, "StoreText", &store.transform(), Vec2(0.f, -120.f), Vec2(900.f, 90.f), "TAP TO STORE!", 72.f,
+              theme ? theme->backgroundText : Color::white(), true);
+    store.setActive(false);
+    refs.gameManager->throwCueUI = &store;
+    refs.gameManager->throwCueArrow = &arrow.object().transform();
     tap.setActive(false);
     refs.gameManager->taptapUI = &tap;
 

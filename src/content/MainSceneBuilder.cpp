@@ -40,12 +40,15 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
+#include "play/CameraFraming.h"
 #include "play/Clothes.h"
 #include "play/ClothesAnimationContainer.h"
 #include "play/ClothesController.h"
+#include "play/FrameAnchor.h"
 #include "play/GameManager.h"
 #include "play/LevelContainer.h"
 #include "play/SmoothingSweep.h"
+#include "ui/SafeAreaKeeper.h"
 #include "ui/SettingsContainer.h"
 
 namespace content {
@@ -112,6 +115,7 @@ MainSceneRefs MainSceneBuilder::build() {
     buildGarments();
     buildLevelGroups();
     buildCloset();
+    buildFraming();
     buildObstacles();
     buildGems();
     buildEffects();
@@ -410,6 +414,8 @@ void MainSceneBuilder::buildCloset() {
     o.transform().setRotation(facing);
     kit::drawn(o, c.mesh, assets.materials.closet);
     kit::drawn(kit::object(scene, "Inside", &o.transform()), c.insideMesh, assets.materials.closetInside);
+    if (c.stacksMesh)
+        kit::drawn(kit::object(scene, "FoldedLinen", &o.transform()), c.stacksMesh, assets.materials.closetStacks);
     closet = &o.transform();
     gm.closetOBJ = &o;
 
@@ -430,11 +436,9 @@ void MainSceneBuilder::buildCloset() {
     for (std::size_t k = 0; k < c.throwTargets.size(); ++k)
         container.shootClothesTargets.push_back(
             &kit::object(scene, "ThrowTarget" + std::to_string(k), closet, c.throwTargets[k]).transform());
-    // The thrown garment turns to a world orientation: the closet's own, carried to the world.
-    // Tipped back from the camera-facing pose, so the folded garment lies on its shelf and
-    // still shows its colour.
-    container.rotationClothing =
-        platform::quatToEuler(facing * platform::eulerToQuat(c.rotationClothing + Vec3(-70.f, 0.f, 0.f)));
+    // The thrown garment turns to a world orientation: the closet's own, carried to the world,
+    // so the folded garment lies flat and square on its shelf, its folded edge to the front.
+    container.rotationClothing = platform::quatToEuler(facing * platform::eulerToQuat(c.rotationClothing));
 
     // The wall behind the closet, in the backdrop's (themed) material.
     platform::SceneObject& wall =
@@ -454,6 +458,45 @@ void MainSceneBuilder::buildCloset() {
 
     gm.ControlPoint = &kit::object(scene, "ControlPoint", closet, c.foldPoint).transform();
     o.setActive(false); // shown when the camera reaches it
+}
+
+void MainSceneBuilder::buildFraming() {
+    const BoardLayout& l = assets.layout;
+    auto& framing = camera->object().addComponent<game::CameraFraming>();
+    framing.camera = refs.camera;
+    framing.authoredFieldOfView = layout::cameraFieldOfView;
+    framing.topBand = layout::hudBand;
+    refs.framing = &framing;
+
+    // Over the board: everywhere the iron can go, with its body turned any way and lifted.
+    float reach = 0.f, height = 0.f;
+    for (const IronModel& model : assets.irons) {
+        reach = std::max(reach, 0.5f * std::hypot(model.size.x, model.size.z));
+        height = std::max(height, model.size.y);
+    }
+    game::CameraFraming::Shot board{layout::cameraHome, cameraHomeRotation(), {}};
+    for (float x : {l.ironMin.x - reach, l.ironMax.x + reach})
+        for (float z : {l.ironMin.y - reach, l.ironMax.y + reach})
+            for (float y : {l.topY, l.topY + l.ironLiftHeight + height}) board.points.emplace_back(x, y, z);
+    framing.shots.push_back(std::move(board));
+
+    // At the closet, from where the completion slides the camera and from the level-complete pose.
+    std::vector<Vec3> closetCorners;
+    if (assets.closet.mesh) {
+        const platform::Bounds& b = assets.closet.mesh->bounds();
+        for (int i = 0; i < 8; ++i) {
+            const Vec3 corner =
+                b.center + 0.5f * b.size * Vec3(i & 1 ? 1.f : -1.f, i & 2 ? 1.f : -1.f, i & 4 ? 1.f : -1.f);
+            closetCorners.push_back(closet->transformPoint(corner));
+        }
+    }
+    Vec3 atCloset = layout::cameraHome;
+    atCloset.x = layout::closetCameraX;
+    framing.shots.push_back({atCloset, cameraHomeRotation(), closetCorners});
+    framing.shots.push_back({levelCompletePose->position(), levelCompletePose->rotation(), closetCorners});
+    // The store's close look at the iron stays as laid out.
+    framing.shots.push_back({storePose->position(), storePose->rotation(), {}});
+    framing.apply();
 }
 
 void MainSceneBuilder::buildObstacles() {
@@ -605,6 +648,10 @@ void MainSceneBuilder::buildEffects() {
         badgeLook->setMainTexture(assets.sprites.logo->texture());
     }
     logo = &kit::drawn(badge, assets.unitQuad, badgeLook);
+    // Where a widened view would shrink it behind the title's banner, it keeps its place and size.
+    auto& anchor = badge.addComponent<game::FrameAnchor>();
+    anchor.camera = refs.camera;
+    anchor.authoredFieldOfView = layout::cameraFieldOfView;
 }
 
 void MainSceneBuilder::buildPool() {
@@ -627,6 +674,11 @@ void MainSceneBuilder::buildPool() {
         text.fontSize = 0.6f;
         text.bold = true;
         text.color = look.color;
+        // Spawned at the board's edge or risen to the top of the screen, it still shows whole:
+        // the kept rect is about what "+NN" covers at this size, not the whole label box.
+        auto& keeper = root.addComponent<game::SafeAreaKeeper>();
+        keeper.target = &label.transform();
+        keeper.size = {1.8f, 0.8f};
         return root;
     });
     pool.addItem(game::GameManager::plusOneItem, plusOne, kPlusOneCount);

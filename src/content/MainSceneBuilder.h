@@ -51,6 +51,7 @@ private:
     void buildGarments();
     void buildLevelGroups();
     void buildCloset();
+    void buildFraming();
     void buildObstacles();
     void buildGems();
     void buildEffects();

@@ -13,6 +13,7 @@ class SceneObject;
 } // namespace platform
 
 namespace game {
+class CameraFraming;
 class ClothesAnimationContainer;
 class ClothesController;
 class CustomizationManager;
@@ -39,6 +40,8 @@ struct MainSceneRefs {
     game::ClothesAnimationContainer* folding = nullptr;
     platform::ObjectPool* pool = nullptr;
     platform::Camera* camera = nullptr;
+    /// Fits the camera's field of view to the screen's shape.
+    game::CameraFraming* framing = nullptr;
     platform::Canvas* canvas = nullptr;
     /// The full-screen element carrying the pointer listener.
     platform::SceneObject* touchArea = nullptr;

@@ -1,8 +1,9 @@
 #pragma once
 // SceneLayout: where the camera stands for each part of a level, in the world the assets are
 // made for (board top in the x-z plane at y = 0, centred on the origin, +z away from the
-// player). Laid out for a 540x960 portrait screen: from the home pose the board fills the
-// width between the HUD at the top and the drag hint at the bottom.
+// player). Laid out for a 540x960 portrait screen; on every screen shape the camera's field of
+// view widens as far as it must (CameraFraming) to keep the iron's whole reach below the HUD
+// and the closet whole.
 
 #include "platform/core/Math.h"
 
@@ -12,6 +13,10 @@ namespace content::layout {
 inline constexpr platform::Vec3 cameraHome{0.f, 11.5f, -7.6f};
 inline constexpr platform::Vec3 cameraLookAt{0.f, 0.f, 0.9f};
 inline constexpr float cameraFieldOfView = 48.f;
+
+/// The top of the screen the heads-up display covers while playing (its progress row), as a
+/// share of the screen's height: the camera keeps the iron's reach below it.
+inline constexpr float hudBand = 0.08f;
 
 /// The completion sequence slides the camera along world x to this value (a fixed part of the
 /// level-completion sequence); the closet stands where the camera then looks.

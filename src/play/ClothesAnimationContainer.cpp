@@ -1,12 +1,14 @@
 #include "play/ClothesAnimationContainer.h"
 
 #include <string>
+#include <vector>
 
 #include "audio/SoundManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/AnimationClip.h"
 #include "play/Clothes.h"
 #include "play/ClothesController.h"
 #include "play/GameManager.h"
@@ -17,6 +19,35 @@ namespace {
 
 void playFoldSound(platform::Engine& engine) {
     if (SoundManager* sound = SoundManager::instance(engine)) sound->playFoldClothesSound();
+}
+
+/// A tap that comes while a fold is still turning lays that fold down first: started over a
+/// half-turned panel, the next clip would leave it standing out of the garment for good.
+void finishFold(platform::Animation& copy) {
+    if (const platform::AnimationClip* clip = copy.playingClip()) {
+        clip->apply(copy.transform(), clip->length());
+        copy.stop();
+    }
+}
+
+/// The middle of the folded cloth in the copy's own space, on its rest plane: where the
+/// garment must land to lie squarely on its spot.
+platform::Vec3 foldedMiddle(const platform::Animation& copy) {
+    platform::Vec3 lo(0.f), hi(0.f);
+    bool any = false;
+    std::vector<platform::Vec3> positions, normals;
+    const auto* cloth = copy.object().getComponentInChildren<platform::SkinnedMeshRenderer>(true);
+    if (cloth && cloth->skin(positions, normals)) {
+        const platform::Mat4 toLocal = copy.transform().worldToLocal();
+        for (const platform::Vec3& p : positions) {
+            const platform::Vec3 q(toLocal * platform::Vec4(p, 1.f));
+            lo = any ? glm::min(lo, q) : q;
+            hi = any ? glm::max(hi, q) : q;
+            any = true;
+        }
+    }
+    const platform::Vec3 middle = (lo + hi) * 0.5f;
+    return {middle.x, 0.f, middle.z};
 }
 
 } // namespace
@@ -59,6 +90,7 @@ bool ClothesAnimationContainer::playAnimationForClothing(int index) {
         if (!copy.object().activeSelf()) copy.object().setActive(true);
         if (!veryFirst) {
             // The first tap of the level: doShowCloset has already shown this garment.
+            finishFold(copy);
             copy.play(std::to_string(played + 1));
             ++played;
             firstScaleSequence = true;
@@ -75,6 +107,7 @@ bool ClothesAnimationContainer::playAnimationForClothing(int index) {
             dressFoldingCopy(copy, garment);
             firstScaleSequence = true;
         } else if (firstScaleSequence) {
+            finishFold(copy);
             copy.play(std::to_string(played + 1));
             ++played;
             playFoldSound(engine());
@@ -85,9 +118,18 @@ bool ClothesAnimationContainer::playAnimationForClothing(int index) {
         return false;
     }
 
+    // Thrown fully folded, and aimed so that the folded cloth (not the copy's origin, which
+    // stays where the flat garment's middle was) lands squarely on its spot.
+    // A throw that comes while the garment is still scaling in finishes that first: the scale
+    // it was heading for is a closet-local one, wrong once the garment has left the closet.
+    tweens.kill(&tf, true);
+    finishFold(copy);
+    const platform::Vec3 middle = foldedMiddle(copy);
     tf.setParent(nullptr, true);
-    if (k < static_cast<int>(shootClothesTargets.size()) && shootClothesTargets[static_cast<std::size_t>(k)])
-        tweens.jump(tf, shootClothesTargets[static_cast<std::size_t>(k)]->position(), 5.f, 1, 1.f);
+    if (k < static_cast<int>(shootClothesTargets.size()) && shootClothesTargets[static_cast<std::size_t>(k)]) {
+        const platform::Vec3 landed = platform::eulerToQuat(rotationClothing) * (tf.localScale() * middle);
+        tweens.jump(tf, shootClothesTargets[static_cast<std::size_t>(k)]->position() - landed, 5.f, 1, 1.f);
+    }
     tweens.rotate(tf, rotationClothing, 0.5f);
     firstScaleSequence = false;
     myAnimCounter = k + 1;

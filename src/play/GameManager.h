@@ -193,6 +193,10 @@ public:
     platform::SceneObject* closetOBJ = nullptr;
     platform::SceneObject* pointLightFold = nullptr;
     platform::SceneObject* taptapUI = nullptr;
+    /// Under `taptapUI`: shown instead of its "TAP TO FOLD!" while the next tap puts the garment
+    /// away, its arrow (`throwCueArrow`, drawn pointing up) turned toward the garment's shelf.
+    platform::SceneObject* throwCueUI = nullptr;
+    platform::Transform* throwCueArrow = nullptr;
     ClothesAnimationContainer* clothesAnimationContainer = nullptr;
     platform::Transform* ControlPoint = nullptr;
 

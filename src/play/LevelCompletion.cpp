@@ -1,5 +1,7 @@
 #include "play/LevelCompletion.h"
 
+#include <cmath>
+
 #include "audio/SoundManager.h"
 #include "board/PlayerCharacter.h"
 #include "boot/StoredKeys.h"
@@ -8,6 +10,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Graphic.h"
 #include "platform/ui/Text.h"
 #include "play/Clothes.h"
 #include "play/ClothesAnimationContainer.h"
@@ -19,6 +22,11 @@ namespace game {
 
 using platform::Ease;
 using platform::HapticKind;
+
+namespace {
+/// How far (canvas units) the throw's arrow stands beside the garment, towards its shelf.
+constexpr float kThrowCueAside = 190.f;
+} // namespace
 
 void LevelCompletion::preLevelComplete() {
     gm.firstConfetti->play();
@@ -93,13 +101,42 @@ void LevelCompletion::doShirtClickSequence() {
 }
 
 void LevelCompletion::showFoldLabelIfFoldsLeft() {
-    // The cue stays; only its "TAP TO FOLD!" goes once the next tap throws instead of folding.
+    // The cue stays; its "TAP TO FOLD!" goes once the next tap throws instead of folding, and
+    // the throw's own cue shows in its place, pointing at where the garment will land.
     auto* label = gm.taptapUI ? gm.taptapUI->getComponentInChildren<platform::Text>(true) : nullptr;
-    if (!label) return;
     const int slot = gm.currentClothingClickIndex;
     const Clothes* garment =
         slot >= 0 && slot < tuning::garmentSlots ? gm.currentLevelClothes[static_cast<std::size_t>(slot)] : nullptr;
-    label->object().setActive(garment && gm.clothesAnimationContainer->hasFoldsLeft(garment->index));
+    const bool folds = garment && gm.clothesAnimationContainer->hasFoldsLeft(garment->index);
+    if (label && (!gm.throwCueUI || !label->transform().isChildOf(gm.throwCueUI->transform())))
+        label->object().setActive(folds);
+    if (!gm.throwCueUI) return;
+    gm.throwCueUI->setActive(garment && !folds);
+    if (garment && !folds) pointThrowCue();
+}
+
+void LevelCompletion::pointThrowCue() {
+    const ClothesAnimationContainer& container = *gm.clothesAnimationContainer;
+    const int k = container.myAnimCounter;
+    if (!gm.throwCueArrow || !gm.myCam || k < 0 || k >= static_cast<int>(container.shootClothesTargets.size()) ||
+        !container.shootClothesTargets[static_cast<std::size_t>(k)])
+        return;
+    const platform::Vec3 target =
+        gm.myCam->worldToScreenPoint(container.shootClothesTargets[static_cast<std::size_t>(k)]->position());
+    auto* arrow = gm.throwCueArrow->object().getComponent<platform::Graphic>();
+    if (!arrow || target.z <= 0.f) return;
+    const platform::Vec2 to{target.x, target.y};
+    // Beside the garment, on its shelf's side, so the arrow never hides the folded cloth.
+    platform::Vec3 at = gm.throwCueArrow->localPosition();
+    at.x = 0.f;
+    gm.throwCueArrow->setLocalPosition(at);
+    at.x = to.x < arrow->screenRect().center().x ? -kThrowCueAside : kThrowCueAside;
+    gm.throwCueArrow->setLocalPosition(at);
+    const platform::Vec2 from = arrow->screenRect().center();
+    if (glm::length(to - from) < 1.f) return;
+    // The arrow is drawn pointing up; turned about the view axis, positive angles counter-clockwise.
+    const float degrees = glm::degrees(std::atan2(to.y - from.y, to.x - from.x)) - 90.f;
+    gm.throwCueArrow->setLocalEulerAngles(platform::Vec3(0.f, 0.f, degrees));
 }
 
 void LevelCompletion::levelComplete() {

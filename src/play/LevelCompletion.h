@@ -22,6 +22,7 @@ public:
 private:
     /// "TAP TO FOLD!" shows while the garment in the closet has folds left.
     void showFoldLabelIfFoldsLeft();
+    void pointThrowCue();
 
     GameManager& gm;
 };

@@ -1,6 +1,8 @@
 // The launcher's command line: good lines parse, bad ones say what is wrong.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "LaunchOptions.h"
 
 using launcher::parseLaunchOptions;
@@ -36,14 +38,24 @@ TEST(LaunchOptions, TheRecklessAutoplayIsAnAutoplayAndALevelCanBeChosen) {
 }
 
 TEST(LaunchOptions, ParsesTheWindowAndScreenshotLine) {
-    const auto r =
-        parseLaunchOptions({"--window", "720x1280", "--fullscreen", "--screenshot", "shot.png", "--frames", "9"});
+    const auto r = parseLaunchOptions(
+        {"--window", "720x1280", "--fullscreen", "--screenshot", "shot.png", "--frames", "9", "--show-fps"});
     ASSERT_EQ(r.error, "");
+    EXPECT_TRUE(r.options.showFps);
+    const auto notched = parseLaunchOptions({"--safe-insets", "90,40"});
+    ASSERT_EQ(notched.error, "");
+    EXPECT_EQ(notched.options.safeInsetTop, 90);
+    EXPECT_EQ(notched.options.safeInsetBottom, 40);
+    EXPECT_FALSE(parseLaunchOptions({"--screenshot", "shot.png"}).options.showFps);
     EXPECT_EQ(r.options.windowWidth, 720);
     EXPECT_EQ(r.options.windowHeight, 1280);
     EXPECT_TRUE(r.options.fullscreen);
     EXPECT_EQ(r.options.screenshot, "shot.png");
     EXPECT_EQ(r.options.frames, 9);
+    EXPECT_FALSE(r.options.sceneScale) << "no fixed scale unless asked";
+    for (const char* scale : {"0.5", "0.75", "1"})
+        EXPECT_EQ(parseLaunchOptions({"--scene-scale", scale}).options.sceneScale, std::strtof(scale, nullptr))
+            << scale;
 }
 
 // A build without a window refuses --window even at the default size, so the parser has to
@@ -74,8 +86,17 @@ TEST(LaunchOptions, RefusesBadLinesWithAReason) {
         {{"--window", "540x"}, "--window"},
         {{"--screenshot"}, "--screenshot needs"},
         {{"--headless", "--screenshot", "a.png"}, "cannot be --headless"},
+        {{"--safe-insets", "90"}, "--safe-insets takes TOP,BOTTOM"},
+        {{"--safe-insets", "90,-1"}, "'90,-1'"},
+        {{"--headless", "--show-fps"}, "--show-fps draws on the screen, so it cannot be --headless"},
         {{"--headless", "--autoplay-shop"}, "--autoplay-shop tells the autoplay what to do, so it needs --autoplay"},
         {{"--autoplay-settings"}, "--autoplay-settings tells"},
+        {{"--scene-scale"}, "--scene-scale needs"},
+        {{"--scene-scale", "0.4"}, "from 0.5 to 1, not '0.4'"},
+        {{"--scene-scale", "1.5"}, "'1.5'"},
+        {{"--scene-scale", "0.7x"}, "'0.7x'"},
+        {{"--scene-scale", "nan"}, "'nan'"},
+        {{"--scene-scale", " 0.7"}, "--scene-scale takes"},
     };
     for (const Case& c : cases) {
         const auto r = parseLaunchOptions(c.args);

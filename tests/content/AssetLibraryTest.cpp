@@ -11,6 +11,7 @@
 
 #include "backends/headless/HeadlessRuntime.h"
 #include "content/assets/AssetLibrary.h"
+#include "content/assets/GarmentBuilder.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneObject.h"
@@ -200,6 +201,81 @@ TEST(Folding, ClipsOneToNFoldEveryGarmentAwayUnderAnyParent) {
             before = after;
         }
         EXPECT_LT(footprint(before), flat * 0.6f) << "folded garment is hardly smaller";
+        scene.destroy(*scene.find("closet"));
+        rt.step(1);
+    }
+}
+
+/// The x-z box of skinned positions.
+std::pair<Vec2, Vec2> planBox(const std::vector<Vec3>& pos) {
+    Vec2 lo(1e9f), hi(-1e9f);
+    for (const Vec3& p : pos) {
+        lo = glm::min(lo, Vec2(p.x, p.z));
+        hi = glm::max(hi, Vec2(p.x, p.z));
+    }
+    return {lo, hi};
+}
+
+// Every tap visibly halves or tucks the cloth: nothing ends outside the garment as the tap
+// before left it (a flap folded past the far edge sticks out), and each step takes a real
+// share off its footprint. Once folded, the garment's body lies under its cloth and within it,
+// and before that it shows nowhere.
+TEST(Folding, EveryStepLandsInsideThePreviousOneAndTheSlabUnderTheFoldedCloth) {
+    platform::HeadlessRuntime rt{testsupport::quietSettings()};
+    auto& scene = rt.engine().scene();
+    for (const GarmentAsset& g : lib().garments) {
+        SCOPED_TRACE(g.name);
+        platform::Animation* anim = nullptr;
+        std::vector<platform::SkinnedMeshRenderer*> skins;
+        {
+            platform::Scene::Build build(scene);
+            auto& holder = scene.createObject("closet");
+            auto& root = content::buildFoldingCopy(scene, g, &holder.transform());
+            anim = root.getComponent<platform::Animation>();
+            skins = root.getComponentsInChildren<platform::SkinnedMeshRenderer>();
+        }
+        ASSERT_TRUE(anim);
+        ASSERT_EQ(skins.size(), 2u) << "the cloth and the folded body";
+        const platform::SkinnedMeshRenderer& cloth = *skins[0];
+        const platform::SkinnedMeshRenderer& slab = *skins[1];
+        auto [lo, hi] = planBox(skinned(cloth));
+        {
+            const std::vector<Vec3> unfolded = skinned(slab);
+            ASSERT_FALSE(unfolded.empty());
+            for (const Vec3& p : unfolded)
+                ASSERT_LT(glm::length(p - unfolded.front()), 1e-4f) << "the folded body shows before the fold";
+        }
+        const std::size_t n = anim->clipCount();
+        for (std::size_t i = 1; i <= n; ++i) {
+            const std::string name = std::to_string(i);
+            SCOPED_TRACE("clip " + name);
+            ASSERT_TRUE(anim->play(name));
+            rt.runFor(anim->clip(name)->length() + 0.1f);
+            const auto [nlo, nhi] = planBox(skinned(cloth));
+            constexpr float slack = 0.02f;
+            EXPECT_GE(nlo.x, lo.x - slack);
+            EXPECT_GE(nlo.y, lo.y - slack);
+            EXPECT_LE(nhi.x, hi.x + slack);
+            EXPECT_LE(nhi.y, hi.y + slack);
+            const float area = (hi.x - lo.x) * (hi.y - lo.y), now = (nhi.x - nlo.x) * (nhi.y - nlo.y);
+            EXPECT_LT(now, area * 0.85f) << "the step hardly folds anything";
+            lo = nlo;
+            hi = nhi;
+        }
+        const std::vector<Vec3> body = skinned(slab);
+        ASSERT_FALSE(body.empty());
+        const auto [blo, bhi] = planBox(body);
+        EXPECT_GE(blo.x, lo.x);
+        EXPECT_GE(blo.y, lo.y);
+        EXPECT_LE(bhi.x, hi.x);
+        EXPECT_LE(bhi.y, hi.y);
+        float top = -1e9f, bottom = 1e9f;
+        for (const Vec3& p : body) {
+            top = std::max(top, p.y);
+            bottom = std::min(bottom, p.y);
+        }
+        EXPECT_LT(top, -0.005f) << "the folded body reaches into the cloth";
+        EXPECT_NEAR(bottom, -content::foldedStackDepth, 1e-3f);
         scene.destroy(*scene.find("closet"));
         rt.step(1);
     }

@@ -164,7 +164,15 @@ TEST(GameScreenshot, TitleThenAGarmentHalfIronedThenTheCloset) {
     {
         SCOPED_TRACE("closet");
         EXPECT_FALSE(engine.services().adverts().isShowing());
-        const Color cabinet = meanColor(closet, 170, 500, 370, 800);
+        // Its upper shelves, the middle third across (the garment being folded stands lower).
+        const auto* body = game.game()->closetOBJ->getComponent<MeshRenderer>();
+        ASSERT_NE(body, nullptr);
+        const std::optional<ScreenBox> cab = game.onScreen(body->worldBounds());
+        ASSERT_TRUE(cab);
+        const int cw = cab->x1 - cab->x0, ch = cab->y1 - cab->y0;
+        ASSERT_GT(cw, 200) << "the closet is too small to read";
+        const Color cabinet =
+            meanColor(closet, cab->x0 + cw / 3, cab->y0 + ch / 2, cab->x1 - cw / 3, cab->y0 + ch * 7 / 10);
         EXPECT_GT(std::min({cabinet.r, cabinet.g, cabinet.b}), 0.85f) << "the white closet fills the middle";
         // The board reached down to the bottom of the frame; now the backdrop's blue does.
         const Color below = meanColor(closet, 0, 0, 60, 60);

@@ -97,9 +97,18 @@ TEST_F(Completion, AOneGarmentLevelFoldsInThreeTapsAndThrowsOnTheFourth) {
 
 TEST_F(Completion, TapToFoldShowsOnlyWhileTheGarmentInTheClosetHasFoldsLeft) {
     Text* label = nullptr;
+    Image* arrow = nullptr;
     {
         Scene::Build build(scene);
         label = &scene.createObject("TapText", &gm->taptapUI->transform()).addComponent<Text>();
+        // The throw's cue: shown instead of the label while the next tap puts the garment away.
+        auto& cue = scene.createObject("ThrowCue", &gm->taptapUI->transform());
+        cue.addComponent<Text>();
+        arrow = &scene.createObject("Arrow", &cue.transform()).addComponent<Image>();
+        arrow->transform().setLocalPosition({0.f, -300.f, 0.f});
+        cue.setActive(false);
+        gm->throwCueUI = &cue;
+        gm->throwCueArrow = &arrow->transform();
     }
     openCloset(4); // garments 5, 16, 9, three clips each
     // After each tap: fold, fold, last fold (the next tap throws), throw (the next garment is
@@ -109,6 +118,14 @@ TEST_F(Completion, TapToFoldShowsOnlyWhileTheGarmentInTheClosetHasFoldsLeft) {
         rt.tap(centre());
         rt.step();
         EXPECT_EQ(label->object().activeSelf(), shown[tap]) << "after tap " << tap + 1;
+        EXPECT_EQ(gm->throwCueUI->activeSelf(), !shown[tap]) << "after tap " << tap + 1;
+        if (shown[tap]) continue;
+        // The arrow (drawn pointing up) points at where this garment will land.
+        const int slot = closetCopies->myAnimCounter;
+        const Vec3 target = camera->worldToScreenPoint(closetCopies->shootClothesTargets[slot]->position());
+        const Vec2 towards = glm::normalize(Vec2(target.x, target.y) - arrow->screenRect().center());
+        const Vec3 up = arrow->transform().rotation() * Vec3(0.f, 1.f, 0.f);
+        EXPECT_GT(glm::dot(glm::normalize(Vec2(up.x, up.y)), towards), 0.99f) << "after tap " << tap + 1;
     }
     rt.tap(centre()); // the last throw
     rt.step();

@@ -1,11 +1,14 @@
 // Camera mapping between the world and screen pixels, checked against hand-computed values.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "backends/headless/HeadlessRuntime.h"
 #include "platform/core/SceneObject.h"
 #include "platform/render/Camera.h"
+#include "platform/render/CameraFit.h"
 #include "support/TestSupport.h"
 
 using namespace platform;
@@ -108,3 +111,51 @@ TEST_F(CameraFixture, MainCameraIsTheTaggedOneElseTheFirstDrawn) {
 }
 
 } // namespace
+
+// The field of view that shows a set of points inside a part of the screen: the real camera,
+// set to it, puts the most demanding point on the area's edge and every other one inside.
+TEST_F(CameraFixture, FittedFieldOfViewPutsTheFarthestPointOnTheAreasEdge) {
+    Transform& tf = camera->transform();
+    tf.setPosition({0.f, 11.5f, -7.6f});
+    tf.lookAt({0.f, 0.f, 0.9f});
+    const std::vector<Vec3> board{{-3.9f, 0.f, -5.f}, {3.9f, 0.f, -5.f}, {-3.9f, 1.9f, 5.f}, {3.9f, 1.9f, 5.f}};
+    struct Case {
+        const char* name;
+        int width, height;
+        ScreenArea area;
+    };
+    const Case cases[] = {
+        {"tall phone, whole screen", 540, 1260, {0.f, 0.f, 1.f, 1.f}},
+        {"phone, a band kept at the top", 540, 960, {0.03f, 0.03f, 0.97f, 0.8f}},
+        {"wide window", 1280, 720, {0.05f, 0.05f, 0.95f, 0.95f}},
+        {"lopsided area", 768, 1024, {0.3f, 0.1f, 0.9f, 0.6f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rt.setScreenSize(c.width, c.height);
+        const auto fov = fieldOfViewToShow(cameraViewAt(tf.position(), tf.rotation()), camera->aspect(), board, c.area);
+        ASSERT_TRUE(fov);
+        camera->setFieldOfView(*fov);
+        const float w = static_cast<float>(c.width), h = static_cast<float>(c.height);
+        const float lo[2] = {c.area.left * w, c.area.bottom * h}, hi[2] = {c.area.right * w, c.area.top * h};
+        float closest = 1e9f; // how near the nearest point comes to an edge of the area, pixels
+        for (const Vec3& p : board) {
+            const Vec3 s = camera->worldToScreenPoint(p);
+            for (int axis = 0; axis < 2; ++axis) {
+                EXPECT_GE(s[axis], lo[axis] - 0.5f) << "point " << p.x << ", " << p.z;
+                EXPECT_LE(s[axis], hi[axis] + 0.5f) << "point " << p.x << ", " << p.z;
+                closest = std::min({closest, std::abs(s[axis] - lo[axis]), std::abs(s[axis] - hi[axis])});
+            }
+        }
+        EXPECT_LT(closest, 0.5f) << "a narrower view would still show them all";
+    }
+}
+
+TEST_F(CameraFixture, NoFieldOfViewShowsAPointBehindTheCameraOrAnAreaBesideTheCentre) {
+    const Mat4 view = cameraViewAt(Vec3(0.f), Quat(1.f, 0.f, 0.f, 0.f));
+    const std::vector<Vec3> ahead{{1.f, 1.f, 5.f}};
+    EXPECT_FALSE(fieldOfViewToShow(view, 0.5f, std::vector<Vec3>{{0.f, 0.f, -2.f}}, {}));
+    EXPECT_FALSE(fieldOfViewToShow(view, 0.5f, ahead, {0.6f, 0.f, 1.f, 1.f}));
+    EXPECT_FALSE(fieldOfViewToShow(view, 0.5f, std::vector<Vec3>{{1000.f, 0.f, 0.01f}}, {}));
+    EXPECT_EQ(fieldOfViewToShow(view, 0.5f, std::vector<Vec3>{}, {}), 0.f);
+}

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -39,8 +40,11 @@ std::uint32_t floatBitsFor(std::int32_t generation, int i) {
     return x * 2246822519u;
 }
 
-// Runs in the forked child until killed: no gtest, no return, only _exit.
-[[noreturn]] void saveForever(const std::filesystem::path& folder) {
+// Runs in the forked child until killed: no gtest, no return, only _exit. After each save that
+// reports success it writes the generation just saved to `saved`, so the parent knows what must
+// survive the kill and can time its kill from real progress rather than from the wall clock of a
+// busy machine.
+[[noreturn]] void saveForever(const std::filesystem::path& folder, int saved) {
     Log log(false);
     Store store(folder, log);
     std::int32_t generation = store.getInt("generation", 0);
@@ -54,7 +58,21 @@ std::uint32_t floatBitsFor(std::int32_t generation, int i) {
         store.setInt("seen_" + std::to_string(generation % 64), generation);
         store.setInt("generation", generation);
         if (!store.save()) ::_exit(3);
+        if (::write(saved, &generation, sizeof generation) != sizeof generation) ::_exit(4);
     }
+}
+
+// Reads generations from the child's pipe: blocks until `count` have come (0: none), then takes
+// whatever else is already there; returns the last one read, or `last` if none.
+std::int32_t readSaved(int pipe, int count, std::int32_t last) {
+    std::int32_t generation = 0;
+    for (int n = 0; n < count; ++n) {
+        if (::read(pipe, &generation, sizeof generation) != sizeof generation) return last;
+        last = generation;
+    }
+    ::fcntl(pipe, F_SETFL, ::fcntl(pipe, F_GETFL) | O_NONBLOCK);
+    while (::read(pipe, &generation, sizeof generation) == sizeof generation) last = generation;
+    return last;
 }
 
 // The generation `folder` holds, after checking every key belongs to it; -1 on a mix.
@@ -106,27 +124,39 @@ TEST(StoreCrashTest, KilledWhileSavingLeavesOneWholeSavedState) {
     SCOPED_TRACE("seed " + std::to_string(seed) + ", one save takes " + std::to_string(saveTime.count()) + " us");
     std::mt19937 rng(seed);
     std::uniform_int_distribution<int> delayMicroseconds(300, longestDelay);
+    std::uniform_int_distribution<int> savesBeforeKill(0, 2);
 
     const auto deadline = std::chrono::steady_clock::now() + timeBudget;
     int kills = 0;
     std::int32_t lastGeneration = 0;
     while (kills < killsWanted && std::chrono::steady_clock::now() < deadline) {
+        int pipe[2];
+        ASSERT_EQ(::pipe(pipe), 0) << "pipe failed";
         const pid_t child = ::fork();
         ASSERT_GE(child, 0) << "fork failed";
-        if (child == 0) saveForever(folder);
+        if (child == 0) {
+            ::close(pipe[0]);
+            saveForever(folder, pipe[1]);
+        }
+        ::close(pipe[1]);
 
+        // Let the child finish 0 to 2 saves, then kill it a few ms later: often inside a save.
+        const std::int32_t waited = readSaved(pipe[0], savesBeforeKill(rng), lastGeneration);
         std::this_thread::sleep_for(std::chrono::microseconds(delayMicroseconds(rng)));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child stopped by itself (a failed save exits with 3), status "
                                          << status;
+        const std::int32_t reportedSaved = readSaved(pipe[0], 0, waited);
+        ::close(pipe[0]);
         ++kills;
 
         std::string problem;
         const std::int32_t generation = wholeGeneration(folder, log, problem);
         ASSERT_GE(generation, 0) << "after kill " << kills << ": " << problem;
         ASSERT_GE(generation, lastGeneration) << "after kill " << kills << ": a saved state was lost";
+        ASSERT_GE(generation, reportedSaved) << "after kill " << kills << ": a save that reported success was lost";
         lastGeneration = generation;
 
         // The last good copy must be a whole, older state too.

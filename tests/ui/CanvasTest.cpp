@@ -79,6 +79,57 @@ TEST_F(CanvasTest, ScaleAndAnchorsFollowTheScreenShape) {
     EXPECT_EQ(coin.transform().localPosition(), Vec3(0, -200, 0));
 }
 
+TEST_F(CanvasTest, AnchorsPinToTheScreensSafeArea) {
+    Canvas& hud = canvas();
+    auto anchorAt = [&](const std::string& name, Vec2 anchor, Vec2 offset) -> UiAnchor& {
+        Scene::Build build(scene);
+        auto& a = scene.createObject(name, &hud.transform()).addComponent<UiAnchor>();
+        a.anchor = anchor;
+        a.offset = offset;
+        return a;
+    };
+    UiAnchor& top = anchorAt("top", {0.5f, 1.f}, {0, -100});
+    UiAnchor& bottomLeft = anchorAt("bottomLeft", {0, 0}, {60, 60});
+    UiAnchor& topRight = anchorAt("topRight", {1, 1}, {-50, -50});
+    const float land = 1080.f / 1920.f; // the scale of a landscape screen of that height
+    const struct {
+        const char* name;
+        int w, h;
+        SafeInsets insets;
+        Vec2 top, bottomLeft, topRight;
+    } cases[] = {
+        {"a notch and a home bar", 1080, 2340, {132, 68, 0, 0}, {540, 2108}, {60, 128}, {1030, 2158}},
+        {"turned, notch at the left",
+         2340,
+         1080,
+         {0, 40, 132, 0},
+         {1236, 1080 - 100 * land},
+         {132 + 60 * land, 40 + 60 * land},
+         {2340 - 50 * land, 1080 - 50 * land}},
+        // Insets that would leave nothing are scaled down to leave half the screen.
+        {"insets past half",
+         1080,
+         2340,
+         {3000, 1000, -5, 0},
+         {540, 2340 - 877 - 100},
+         {60, 292 + 60},
+         {1030, 2340 - 877 - 50}},
+        {"none", 1080, 2340, {}, {540, 2240}, {60, 60}, {1030, 2290}},
+    };
+    for (const auto& c : cases) {
+        rt.setScreenSize(c.w, c.h);
+        engine.screen().setSafeInsets(c.insets);
+        rt.step();
+        expectNear(pixels(top), c.top, std::string(c.name) + " top");
+        expectNear(pixels(bottomLeft), c.bottomLeft, std::string(c.name) + " bottom-left");
+        expectNear(pixels(topRight), c.topRight, std::string(c.name) + " top-right");
+    }
+    // A new screen size keeps the insets the backend last gave, fitted again.
+    engine.screen().setSafeInsets({3000, 1000, 0, 0});
+    rt.setScreenSize(1080, 4000);
+    EXPECT_EQ(engine.screen().safeInsets(), (SafeInsets{1500, 500, 0, 0}));
+}
+
 TEST_F(CanvasTest, AnchorWithoutACanvasWarnsOnce) {
     ScopedLogCapture capture(engine.log());
     scene.createObject("stray").addComponent<UiAnchor>();

@@ -1,7 +1,9 @@
 #include "backends/desktop/DesktopRuntime.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -112,10 +114,23 @@ std::unique_ptr<DesktopRuntime> DesktopRuntime::open(const EngineSettings& engin
         error = "the renderer could not start: " + error;
         return nullptr;
     }
+    rt->resolution = settings.dynamicResolution && isSoftwareRenderer(rt->renderer)
+                         ? SceneResolution::automatic()
+                         : SceneResolution::fixed(settings.sceneScale);
+    rt->gl.setSceneScale(rt->resolution.scale());
+    const std::string startScale = std::to_string(std::lround(rt->resolution.scale() * 100.f)) + " %";
+    // Said once the engine (and its log) is there.
+    const std::string resolutionNote =
+        rt->resolution.isAutomatic()
+            ? "the scene's size follows the frame cost on this software renderer, from " + startScale
+            : "the scene is drawn at " + startScale + " of the window's size";
 
     rt->eng = std::make_unique<Engine>(engineSettings);
     Engine& engine = *rt->eng;
     if (!fontError.empty()) engine.log().error("text: " + fontError);
+    if (settings.dynamicResolution || rt->resolution.scale() < 1.f)
+        engine.log().info("renderer: " + rt->renderer + ", " + (rt->vsync ? "vsync" : "no vsync") + "; " +
+                          resolutionNote);
     rt->audio = std::make_unique<OpenAlAudioDevice>(engine.log());
     if (settings.sound) rt->audio->open();
     engine.audio().setDevice(rt->audio.get());
@@ -305,13 +320,33 @@ PixelImage DesktopRuntime::capture() {
 void DesktopRuntime::waitForGpu() { glFinish(); }
 
 void DesktopRuntime::frame(float dt, PixelImage* captured) {
+    const Uint64 start = SDL_GetPerformanceCounter();
     syncScreenSize();
     eng->frame(dt);
     if (captured)
         *captured = capture();
     else
         render();
-    SDL_GL_SwapWindow(window);
+    if (!resolution.isAutomatic()) {
+        SDL_GL_SwapWindow(window);
+        return;
+    }
+    // The frame's work, not the wait for the display: where the swap waits for it, the
+    // drawing is finished first and timed without the swap.
+    if (vsync)
+        glFinish();
+    else
+        SDL_GL_SwapWindow(window);
+    const Uint64 end = SDL_GetPerformanceCounter();
+    if (vsync) SDL_GL_SwapWindow(window);
+    const float before = resolution.scale();
+    resolution.frameCost(static_cast<float>(static_cast<double>(end - start) * 1000.0 /
+                                            static_cast<double>(SDL_GetPerformanceFrequency())));
+    if (resolution.scale() == before) return;
+    gl.setSceneScale(resolution.scale());
+    eng->log().info("renderer: the scene is drawn at " + std::to_string(std::lround(resolution.scale() * 100.f)) +
+                    " % of the window's size (the frames cost " +
+                    (resolution.scale() < before ? "too much)" : "less)"));
 }
 
 void DesktopRuntime::step(int count, float dt) {

@@ -26,6 +26,7 @@
 #include "backends/desktop/GlRenderers.h"
 #include "backends/desktop/PngFile.h"
 #include "backends/desktop/SceneRenderer.h"
+#include "backends/desktop/SceneResolution.h"
 #include "platform/engine/Engine.h"
 
 struct SDL_Window;
@@ -55,6 +56,12 @@ struct DesktopSettings {
     /// default: there every sample costs CPU time per pixel, and the UI smooths its own edges.
     bool multisampleInSoftware = false;
     bool sound = true;
+    /// The share of the window's width and height the 3D scene is drawn at (0.5 to 1), then
+    /// scaled up; the UI is always drawn at the window's full size.
+    float sceneScale = 1.f;
+    /// On a software rasteriser, the scene's scale follows what the frames cost instead
+    /// (SceneResolution::automatic). On a GPU the scene stays at `sceneScale`.
+    bool dynamicResolution = false;
     std::string title = "Wrinkle-Free";
     std::filesystem::path fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 };
@@ -99,6 +106,12 @@ public:
     bool softwareRenderer() const;
     /// Multisample anti-aliasing samples of the window's framebuffer (0: none).
     int samples() const { return sampleCount; }
+    /// Whether swapping waits for the display (the driver took the swap interval).
+    bool vsyncOn() const { return vsync; }
+    /// The share of the window's size the next frame's 3D scene is drawn at, and whether it
+    /// follows the frame cost.
+    float sceneScale() const { return resolution.scale(); }
+    bool dynamicResolution() const { return resolution.isAutomatic(); }
 
     const SceneRenderStats& sceneStats() const;
     const TextureUploadStats& textureStats() const;
@@ -120,6 +133,7 @@ private:
     std::string renderer;
     int sampleCount = 0;
     GlRenderers gl;
+    SceneResolution resolution = SceneResolution::fixed(1.f);
     std::unique_ptr<OpenAlAudioDevice> audio;
     std::unique_ptr<GamepadHaptics> rumble;
     std::unique_ptr<OverlayAdvertPresenter> presenter;

@@ -1,14 +1,29 @@
 #include "backends/desktop/GlRenderers.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
 #include "backends/desktop/GlTextureCache.h"
 #include "backends/desktop/SceneRenderer.h"
+#include "backends/desktop/SceneTarget.h"
 #include "backends/desktop/UiRenderer.h"
 #include "platform/engine/Engine.h"
+#include "platform/render/Camera.h"
 #include "platform/render/RenderQuery.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiDrawList.h"
 
 namespace platform {
+
+namespace {
+
+bool hasWorldItems(const UiDrawList& list) {
+    return std::any_of(list.batches().begin(), list.batches().end(),
+                       [](const UiDrawBatch& b) { return b.worldSpace && b.count > 0; });
+}
+
+} // namespace
 
 GlRenderers::GlRenderers() = default;
 
@@ -22,8 +37,23 @@ bool GlRenderers::create(const std::filesystem::path& fontFile, std::string& err
     return sceneRenderer->initialize(error) && uiRenderer->initialize(fontFile, error, fontError);
 }
 
+SceneTarget* GlRenderers::reducedTarget() {
+    if (!sceneTarget && !targetRefused) {
+        // Made the first time a smaller scene is asked for; without it the scene is drawn at
+        // full size, as at scale 1.
+        sceneTarget = std::make_unique<SceneTarget>();
+        std::string error;
+        if (!sceneTarget->initialize(error)) {
+            sceneTarget.reset();
+            targetRefused = true;
+        }
+    }
+    return sceneTarget.get();
+}
+
 void GlRenderers::release() {
     // The renderers hold textures of the cache: they go first.
+    sceneTarget.reset();
     uiRenderer.reset();
     sceneRenderer.reset();
     textureCache.reset();
@@ -32,12 +62,38 @@ void GlRenderers::release() {
 void GlRenderers::draw(Engine& engine, int width, int height, const std::vector<UiDrawItem>& overlay) {
     const RenderList list = collectRenderList(engine.scene());
     uiList->build(engine.events());
-    sceneRenderer->draw(list, engine.renderSettings(), width, height, [&](const Camera&, const Mat4& viewProjection) {
-        uiRenderer->drawWorld(*uiList, viewProjection);
-    });
+    auto scaled = [&](int size) {
+        return std::max(1, static_cast<int>(std::lround(static_cast<float>(size) * scale)));
+    };
+    const int sceneWidth = scaled(width), sceneHeight = scaled(height);
+    const bool reduced =
+        (sceneWidth < width || sceneHeight < height) && reducedTarget() && sceneTarget->bind(sceneWidth, sceneHeight);
+    if (!reduced) {
+        sceneRenderer->draw(
+            list, engine.renderSettings(), width, height,
+            [&](const Camera&, const Mat4& viewProjection) { uiRenderer->drawWorld(*uiList, viewProjection); });
+    } else {
+        // The last camera's world canvases wait for the scene to be scaled up, so their text
+        // is drawn at full size; they keep the scene's depth. Earlier cameras' go into the
+        // small picture, under what the later cameras draw, as they always did.
+        const Camera* last = list.cameras.empty() ? nullptr : list.cameras.back();
+        std::optional<Mat4> lastViewProjection;
+        sceneRenderer->draw(list, engine.renderSettings(), sceneWidth, sceneHeight,
+                            [&](const Camera& camera, const Mat4& viewProjection) {
+                                if (&camera == last)
+                                    lastViewProjection = viewProjection;
+                                else
+                                    uiRenderer->drawWorld(*uiList, viewProjection);
+                            });
+        const bool world = lastViewProjection && hasWorldItems(*uiList);
+        sceneTarget->present(width, height, world);
+        if (world) uiRenderer->drawWorld(*uiList, *lastViewProjection);
+    }
     uiRenderer->drawScreen(*uiList, width, height);
     uiRenderer->drawItems(overlay, width, height);
 }
+
+void GlRenderers::setSceneScale(float s) { scale = std::isfinite(s) ? std::clamp(s, 0.1f, 1.f) : 1.f; }
 
 const SceneRenderStats& GlRenderers::sceneStats() const { return sceneRenderer->stats(); }
 

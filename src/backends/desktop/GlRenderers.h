@@ -5,7 +5,10 @@
 //
 // Contract: `create` on a current context; `draw` draws the scene (world-space UI inside it),
 // the screen-space UI, then the advert overlay items on top; `release` before the context is
-// destroyed. Main thread only.
+// destroyed. With a scene scale under 1 the 3D scene is drawn that much smaller in each
+// direction and scaled up over the window; the world-space UI of the last camera (with the
+// scene's depth), the screen-space UI and the overlay are still drawn at the window's full
+// size, so text stays sharp. Main thread only.
 
 #include <filesystem>
 #include <memory>
@@ -19,6 +22,7 @@ namespace platform {
 class Engine;
 class GlTextureCache;
 class SceneRenderer;
+class SceneTarget;
 class UiDrawList;
 class UiRenderer;
 struct SceneRenderStats;
@@ -37,15 +41,24 @@ public:
     void release();
 
     void draw(Engine& engine, int width, int height, const std::vector<UiDrawItem>& overlay);
+    /// The share of the window's width and height the 3D scene is drawn at, (0, 1]; 1 draws
+    /// straight into the window.
+    void setSceneScale(float scale);
+    float sceneScale() const { return scale; }
 
     const SceneRenderStats& sceneStats() const;
     const TextureUploadStats& textureStats() const;
 
 private:
+    SceneTarget* reducedTarget();
+
     std::unique_ptr<GlTextureCache> textureCache;
     std::unique_ptr<SceneRenderer> sceneRenderer;
     std::unique_ptr<UiRenderer> uiRenderer;
     std::unique_ptr<UiDrawList> uiList;
+    std::unique_ptr<SceneTarget> sceneTarget;
+    float scale = 1.f;
+    bool targetRefused = false;
 };
 
 } // namespace platform

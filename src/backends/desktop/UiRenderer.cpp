@@ -213,9 +213,9 @@ void UiRenderer::addText(const UiDrawItem& item) {
     atlas.layout(item.text, item.fontSize, {w, h}, item.alignment, glyphs);
     useTexture(fontTexture);
     const float threshold = item.bold ? 0.44f : 0.5f;
-    const Vec4 params(TextShape, threshold, 0.f, 0.f);
     const std::array<Vec2, 4> none{};
-    auto emit = [&](Vec2 offset, const Color& color) {
+    auto emit = [&](Vec2 offset, const Color& color, float edge) {
+        const Vec4 params(TextShape, edge, 0.f, 0.f);
         for (const GlyphQuad& g : glyphs) {
             const Vec2 lo = g.min + offset, hi = g.max + offset;
             const std::array<Vec3, 4> corners{origin + ux * lo.x + uy * lo.y, origin + ux * hi.x + uy * lo.y,
@@ -225,10 +225,13 @@ void UiRenderer::addText(const UiDrawItem& item) {
             addQuad(corners, uvs, color, none, params);
         }
     };
-    // Light labels get a soft drop shadow, so they read on bright buttons and busy scenes.
-    if (luminance(item.color) > 0.7f)
-        emit({item.fontSize * 0.02f, -item.fontSize * 0.06f}, {0.f, 0.f, 0.f, 0.28f * item.color.a});
-    emit({0.f, 0.f}, item.color);
+    // Every label carries a rim in the opposite lightness, a little heavier below: the same
+    // glyphs drawn fatter (a lower edge of the distance field) and slightly dropped, so light
+    // words read on a white shirt and dark ones on a dark theme, for one extra quad a glyph.
+    const bool light = luminance(item.color) > 0.5f;
+    const Color rim = light ? Color{0.f, 0.f, 0.f, 0.5f * item.color.a} : Color{1.f, 1.f, 1.f, 0.45f * item.color.a};
+    emit({0.f, -item.fontSize * 0.025f}, rim, threshold - 0.16f);
+    emit({0.f, 0.f}, item.color, threshold);
 }
 
 void UiRenderer::add(const UiDrawItem& item) {

@@ -30,6 +30,11 @@
     var running = false;
     var yieldWanted = false;
 
+    // A step of the start on the browser's timeline (backends/web/WebTiming.h).
+    function mark(step) {
+        if (typeof performance !== 'undefined' && performance.mark) performance.mark(step);
+    }
+
     if (!Module.print) Module.print = function (line) { console.log(line); };
     if (!Module.printErr)
         Module.printErr = function (line) {
@@ -142,6 +147,7 @@
 
     Module.preRun = [].concat(Module.preRun || []);
     Module.preRun.push(function () {
+        mark('wf-wasm');
         FS.mkdir('/save');
         FS.mount(IDBFS, {}, '/save');
         addRunDependency('wf-save');
@@ -149,6 +155,7 @@
             FS.syncfs(true, function (err) {
                 if (err) console.warn('save: IndexedDB cannot be read (' + err + '); progress lasts until the page closes');
                 save.loaded = true;
+                mark('wf-save');
                 removeRunDependency('wf-save');
             });
         });

@@ -16,6 +16,7 @@
 #include "backends/desktop/UiRenderer.h"
 #include "backends/web/WebHaptics.h"
 #include "backends/web/WebKeys.h"
+#include "backends/web/WebTiming.h"
 #include "platform/render/RenderQuery.h"
 #include "platform/store/Store.h"
 #include "platform/ui/EventSystem.h"
@@ -34,8 +35,33 @@ EM_JS(void, wf_sync_save, (), {
 EM_JS(void, wf_yielded, (), {
     if (typeof Module.wfYielded === 'function') Module.wfYielded();
 });
+// Whether the current WebGL context is drawn by a software rasteriser. The renderer's own
+// name is only told through the debug-info extension; a browser without it says nothing.
+EM_JS(int, wf_software_webgl, (), {
+    var ext = GLctx.getExtension('WEBGL_debug_renderer_info');
+    if (!ext) return 0;
+    var name = String(GLctx.getParameter(ext.UNMASKED_RENDERER_WEBGL) || "none");
+    return /SwiftShader|llvmpipe|softpipe|Software/i.test(name) ? 1 : 0;
+});
 EM_JS(void, wf_open_url, (const char* url), {
     window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer');
+});
+// The page's safe-area inset on one side (0 top, 1 right, 2 bottom, 3 left) in CSS pixels:
+// a hidden probe padded by env(safe-area-inset-*), 0 where the browser has none.
+EM_JS(double, wf_safe_inset, (int side), {
+    var probe = Module.wfSafeProbe;
+    if (!probe) {
+        probe = document.createElement('div');
+        probe.style.cssText = 'position:fixed;visibility:hidden;pointer-events:none;' +
+            'padding:env(safe-area-inset-top,0px) env(safe-area-inset-right,0px) ' +
+            'env(safe-area-inset-bottom,0px) env(safe-area-inset-left,0px)';
+        document.body.appendChild(probe);
+        Module.wfSafeProbe = probe;
+    }
+    var style = getComputedStyle(probe);
+    var names = ['paddingTop', 'paddingRight', 'paddingBottom', 'paddingLeft'];
+    var value = parseFloat(style[names[side]]);
+    return isFinite(value) ? value : 0;
 });
 // clang-format on
 
@@ -66,6 +92,8 @@ std::unique_ptr<WebRuntime> WebRuntime::open(const EngineSettings& engineSetting
     }
     rt->context = static_cast<int>(context);
     emscripten_webgl_make_context_current(context);
+    markLoadStep("wf-context");
+    rt->softwareGl = wf_software_webgl() != 0;
 
     std::string fontError;
     if (!rt->gl.create(settings.fontFile, error, fontError)) {
@@ -122,15 +150,24 @@ void WebRuntime::syncScreenSize() {
     emscripten_get_element_css_size(config.canvas.c_str(), &w, &h);
     cssW = std::max(w, 1.0);
     cssH = std::max(h, 1.0);
-    const double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 0.5, config.maxPixelRatio);
+    double ratio = std::clamp(emscripten_get_device_pixel_ratio(), 0.5, config.maxPixelRatio);
+    if (softwareGl) ratio *= std::clamp(config.softwareRenderScale, 0.25, 1.0);
     const int pw = std::max(static_cast<int>(std::lround(cssW * ratio)), 1);
     const int ph = std::max(static_cast<int>(std::lround(cssH * ratio)), 1);
-    if (pw != drawW || ph != drawH) {
+    const bool resized = pw != drawW || ph != drawH;
+    if (resized) {
         emscripten_set_canvas_element_size(config.canvas.c_str(), pw, ph);
         drawW = pw;
         drawH = ph;
     }
     eng->screen().setSize(drawW, drawH);
+    // The notch and the rounded corners: read again only when the page changes shape (a turn).
+    if (resized) {
+        const double sx = static_cast<double>(drawW) / cssW, sy = static_cast<double>(drawH) / cssH;
+        auto inset = [](double css, double scale) { return static_cast<int>(std::lround(css * scale)); };
+        eng->screen().setSafeInsets({inset(wf_safe_inset(0), sy), inset(wf_safe_inset(2), sy),
+                                     inset(wf_safe_inset(3), sx), inset(wf_safe_inset(1), sx)});
+    }
 }
 
 void WebRuntime::setPaused(bool pause) {

@@ -8,7 +8,8 @@
 //   devices; a failure is soft (nullptr and the reason). `run` hands the frame to the
 //   browser's animation loop and returns at once: there is no blocking loop.
 // - The screen the game reads is the canvas's CSS size times the device pixel ratio (capped
-//   at `maxPixelRatio`), every frame. Pointer positions are pixels with the origin at the
+//   at `maxPixelRatio`, and times `softwareRenderScale` when the browser draws WebGL without
+//   a GPU), every frame. Pointer positions are pixels with the origin at the
 //   bottom-left; the left mouse button and the first finger down drive the primary pointer,
 //   other fingers are ignored until it lifts.
 // - Sound starts on the first press or key (browsers only let a page play after a gesture);
@@ -47,6 +48,10 @@ struct WebSettings {
     /// Above this the canvas is drawn at fewer pixels than the screen has (phones reach 3 or
     /// more, where the cloth would cost several times the pixels for little to see).
     double maxPixelRatio = 2.0;
+    /// Without a GPU (the browser's software rasteriser) the canvas is drawn at this share of
+    /// those pixels along each side, and the browser scales the picture up to the page: such a
+    /// rasteriser pays for every pixel of the lit cloth and board, a GPU hardly does.
+    double softwareRenderScale = 0.7;
     bool sound = true;
     /// Multisample anti-aliasing of the canvas (the UI smooths its own edges either way).
     bool antialias = false;
@@ -110,6 +115,7 @@ private:
     double lastSaveAt = 0.0;
     bool paused = false;
     bool yielded = false;
+    bool softwareGl = false; // the browser draws WebGL without a GPU
     bool soundStarted = false;
     bool overlayWasShowing = false;
     bool mouseDown = false;

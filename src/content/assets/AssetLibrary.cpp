@@ -87,7 +87,19 @@ platform::SceneObject& buildFoldingCopy(platform::Scene& scene, const GarmentAss
     for (int node : fold.boneNodes) bones.push_back(nodes[static_cast<std::size_t>(node)]);
     skin.setBones(std::move(bones));
     skin.bindToCurrentPose();
-    skin.setSharedMaterial(material ? std::move(material) : garment.material);
+    skin.setSharedMaterial(material ? material : garment.material);
+    if (fold.stackMesh && fold.stackNode > 0) {
+        // The folded garment's body: bound while its node is whole, then shrunk to nothing until
+        // the last fold grows it.
+        platform::SceneObject& body = scene.createObject("Stack", &root.transform());
+        auto& slab = body.addComponent<platform::SkinnedMeshRenderer>();
+        slab.setMesh(fold.stackMesh);
+        platform::Transform* node = nodes[static_cast<std::size_t>(fold.stackNode)];
+        slab.setBones({node});
+        slab.bindToCurrentPose();
+        slab.setSharedMaterial(material ? material : garment.material);
+        node->setLocalScale(platform::Vec3(0.f));
+    }
     auto& anim = root.addComponent<platform::Animation>();
     for (const platform::AnimationClip& clip : fold.clips) anim.addClip(clip);
     return root;

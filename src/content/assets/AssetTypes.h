@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/audio/AudioClip.h"
@@ -65,6 +66,13 @@ struct FoldingAsset {
     /// For each bone of the mesh, the node it follows.
     std::vector<int> boneNodes;
     std::vector<platform::AnimationClip> clips;
+    /// The folded garment's body: a soft slab under the folded cloth (rest space, below y = 0),
+    /// carried by the node `stackNode` (a child of the root), which the last clip grows from
+    /// nothing, so the garment has its thickness once folded and none while it is flat.
+    std::shared_ptr<platform::Mesh> stackMesh;
+    int stackNode = -1;
+    /// The folded cloth's rest-space (x, z) box once every clip has played.
+    platform::Vec2 foldedMin{0.f}, foldedMax{0.f};
 };
 
 /// One catalogue garment.
@@ -158,6 +166,8 @@ struct SharedMaterials {
     std::shared_ptr<platform::Material> board, boardLegs;
     std::shared_ptr<platform::Material> background;
     std::shared_ptr<platform::Material> closet, closetInside;
+    /// The folded linen already on the closet's shelves (vertex colours).
+    std::shared_ptr<platform::Material> closetStacks;
     std::shared_ptr<platform::Material> plusOne;
     std::shared_ptr<platform::Material> logo;
     std::shared_ptr<platform::Material> shadow;
@@ -227,9 +237,22 @@ struct ClosetAsset {
     /// Closet-local: where a garment is folded (in front of the closet) and its scale.
     platform::Vec3 foldPoint{0.f};
     float foldScale = 0.5f;
-    /// Closet-local `shootClothesTargets`, one per garment slot (shelves), and `rotationClothing`.
+    /// Closet-local `shootClothesTargets`, one per garment slot, and `rotationClothing`: where
+    /// the middle of a thrown garment's folded cloth lands (its rest plane, over its slab), so
+    /// the first lies on a shelf, the second on top of it and the third beside them.
     std::vector<platform::Vec3> throwTargets;
     platform::Vec3 rotationClothing{0.f};
+    /// The folded linen standing on the shelves from the start (closet-local, vertex colours),
+    /// and the box (min, max) of each of its piles.
+    std::shared_ptr<platform::Mesh> stacksMesh;
+    std::vector<std::pair<platform::Vec3, platform::Vec3>> linenPiles;
+    /// Closet-local: the shelves' heights (their middles) and thickness; the inside's half
+    /// width and its depth (z from 0 at the front to `insideDepth` at the back); the floor's top.
+    std::vector<float> shelfHeights;
+    float shelfThickness = 0.f;
+    float insideHalfWidth = 0.f;
+    float insideDepth = 0.f;
+    float floorTop = 0.f;
 };
 
 /// The ironing board.
@@ -276,8 +299,9 @@ struct UiSprites {
     std::shared_ptr<platform::Sprite> gem;
     std::shared_ptr<platform::Sprite> flash; // soft edge glow for the wall-hit flashes
     std::shared_ptr<platform::Sprite> gear, bag, play, close, tapHint;
-    std::shared_ptr<platform::Sprite> logo;  // title badge (iron and steam)
-    std::shared_ptr<platform::Sprite> white; // plain white, full-screen fades
+    std::shared_ptr<platform::Sprite> storeArrow; // the closet's cue: this tap puts it away (points up)
+    std::shared_ptr<platform::Sprite> logo;       // title badge (iron and steam)
+    std::shared_ptr<platform::Sprite> white;      // plain white, full-screen fades
 };
 
 /// The store's and the settings pop-up's pictures. Items are drawn white-backed on a clear

@@ -298,16 +298,107 @@ struct Cell {
 
 constexpr float foldSeconds = 0.5f;
 constexpr float backOffset = 0.004f;
+/// The folded garment's slab: inset from the folded outline so it never shows past the cloth,
+/// and thicker the more layers lie on one another.
+constexpr float stackInset = 0.07f;
+constexpr float stackGap = 0.012f;
+constexpr float stackThickness = foldedStackDepth - stackGap;
 
 float hingeHeight(int fold) { return 0.006f + 0.008f * static_cast<float>(fold); }
+
+/// Where a rest-space point lies once the folds of `chain` have turned it over, in order.
+Vec2 folded(Vec2 p, const std::vector<int>& chain, const std::vector<GarmentFold>& folds) {
+    for (int k : chain) {
+        const GarmentFold& f = folds[static_cast<std::size_t>(k)];
+        float& c = f.alongZ ? p.y : p.x;
+        c = 2.f * f.at - c;
+    }
+    return p;
+}
+
+/// A box below the rest plane, all of it carried by one bone; its uvs are the cloth's own
+/// planar ones, pulled a little inside so its sides wear the fabric rather than the hem.
+std::shared_ptr<platform::Mesh> stackSlab(const std::string& name, Vec2 min, Vec2 max, float thickness, Vec2 uvMin,
+                                          Vec2 uvMax) {
+    const Vec2 span = uvMax - uvMin;
+    const Vec2 inner0 = min + Vec2(0.12f), inner1 = glm::max(max - Vec2(0.12f), inner0);
+    std::vector<Vec3> positions, normals;
+    std::vector<Vec2> uvs;
+    std::vector<std::uint32_t> indices;
+    const float y0 = -stackGap - thickness, y1 = -stackGap;
+    auto face = [&](Vec3 n, std::array<Vec3, 4> corners) {
+        const auto base = static_cast<std::uint32_t>(positions.size());
+        for (const Vec3& c : corners) {
+            positions.push_back(c);
+            normals.push_back(n);
+            const Vec2 at = glm::clamp(Vec2(c.x, c.z), inner0, inner1);
+            uvs.push_back(glm::clamp((at - uvMin) / span, Vec2(0.f), Vec2(1.f)));
+        }
+        // Wound so the face looks along its normal.
+        const Vec3 e1 = corners[1] - corners[0], e2 = corners[2] - corners[0];
+        if (glm::dot(glm::cross(e1, e2), n) > 0.f)
+            indices.insert(indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+        else
+            indices.insert(indices.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
+    };
+    const float x0 = min.x, x1 = max.x, z0 = min.y, z1 = max.y;
+    face({0, 1, 0}, {Vec3(x0, y1, z0), Vec3(x1, y1, z0), Vec3(x1, y1, z1), Vec3(x0, y1, z1)});
+    face({0, -1, 0}, {Vec3(x0, y0, z0), Vec3(x1, y0, z0), Vec3(x1, y0, z1), Vec3(x0, y0, z1)});
+    face({0, 0, -1}, {Vec3(x0, y0, z0), Vec3(x1, y0, z0), Vec3(x1, y1, z0), Vec3(x0, y1, z0)});
+    face({0, 0, 1}, {Vec3(x0, y0, z1), Vec3(x1, y0, z1), Vec3(x1, y1, z1), Vec3(x0, y1, z1)});
+    face({-1, 0, 0}, {Vec3(x0, y0, z0), Vec3(x0, y1, z0), Vec3(x0, y1, z1), Vec3(x0, y0, z1)});
+    face({1, 0, 0}, {Vec3(x1, y0, z0), Vec3(x1, y1, z0), Vec3(x1, y1, z1), Vec3(x1, y0, z1)});
+    auto mesh = std::make_shared<platform::Mesh>(name);
+    const std::size_t count = positions.size();
+    mesh->setPositions(std::move(positions));
+    mesh->setNormals(std::move(normals));
+    mesh->setUvs(std::move(uvs));
+    platform::BoneWeights w;
+    w.bones[0] = 0;
+    w.weights[0] = 1.f;
+    mesh->setBoneWeights(std::vector<platform::BoneWeights>(count, w));
+    mesh->setTriangles(std::move(indices));
+    return mesh;
+}
+
+/// The fold lines with every placed one worked out from the box of cloth the taps before it
+/// leave (the garment's own box at first; a tap's folds all see the box it starts from).
+std::vector<GarmentFold> placeFolds(std::vector<GarmentFold> folds, Vec2 lo, Vec2 hi) {
+    Vec2 stepLo = lo, stepHi = hi;
+    for (GarmentFold& f : folds) {
+        if (!f.withPrevious) {
+            stepLo = lo;
+            stepHi = hi;
+        }
+        const int axis = f.alongZ ? 1 : 0;
+        const float a = stepLo[axis], b = stepHi[axis];
+        if (f.place == FoldAt::Middle) f.at = (a + b) * 0.5f;
+        if (f.place == FoldAt::Third) f.at = f.movePositive ? b - (b - a) / 3.f : a + (b - a) / 3.f;
+        // What stays keeps its side of the line; what moves lands mirrored on it.
+        if (f.movePositive) {
+            lo[axis] = std::min(lo[axis], 2.f * f.at - hi[axis]);
+            hi[axis] = std::min(hi[axis], f.at);
+        } else {
+            hi[axis] = std::max(hi[axis], 2.f * f.at - lo[axis]);
+            lo[axis] = std::max(lo[axis], f.at);
+        }
+    }
+    return folds;
+}
 
 } // namespace
 
 FoldingAsset buildFolding(const GarmentDesign& design, Vec2 uvMin, Vec2 uvMax) {
     FoldingAsset out;
     const Shape2D shape = clipped(design);
+    const DistanceGrid garmentGrid = sampleShape(shape, uvMin, uvMax, meshCells);
+    Vec2 clothLo(1e9f), clothHi(-1e9f);
+    for (const Vec2& p : meshGrid(garmentGrid).points) {
+        clothLo = glm::min(clothLo, p);
+        clothHi = glm::max(clothHi, p);
+    }
     // Cells come from every fold splitting every cell; empty ones are dropped below.
-    const auto& folds = design.folds;
+    const std::vector<GarmentFold> folds = placeFolds(design.folds, clothLo, clothHi);
 
     std::vector<Cell> cells{Cell{}};
     for (int k = 0; k < static_cast<int>(folds.size()); ++k) {
@@ -359,7 +450,7 @@ FoldingAsset buildFolding(const GarmentDesign& design, Vec2 uvMin, Vec2 uvMax) {
     std::vector<platform::BoneWeights> weights;
     std::vector<std::uint32_t> indices;
     const Vec2 span = uvMax - uvMin;
-    const DistanceGrid garmentGrid = sampleShape(shape, uvMin, uvMax, meshCells);
+    Vec2 foldedMin(1e9f), foldedMax(-1e9f);
     for (const Cell& c : cells) {
         // The panel: the garment cut by the cell's half-planes (exact on a grid: they are linear).
         DistanceGrid panel = garmentGrid;
@@ -374,6 +465,11 @@ FoldingAsset buildFolding(const GarmentDesign& design, Vec2 uvMin, Vec2 uvMax) {
             }
         const FlatMesh flat = meshGrid(panel);
         if (flat.triangles.empty() || flat.area() < 0.01f) continue;
+        for (const Vec2& p : flat.points) {
+            const Vec2 q = folded(p, c.chain, folds);
+            foldedMin = glm::min(foldedMin, q);
+            foldedMax = glm::max(foldedMax, q);
+        }
         const int node = nodeFor(c.chain);
         auto bone = static_cast<std::uint16_t>(out.boneNodes.size());
         out.boneNodes.push_back(node);
@@ -412,15 +508,17 @@ FoldingAsset buildFolding(const GarmentDesign& design, Vec2 uvMin, Vec2 uvMax) {
         const int parent = out.nodes[i].parent;
         paths[i] = parent > 0 ? paths[static_cast<std::size_t>(parent)] + "/" + out.nodes[i].name : out.nodes[i].name;
     }
+    // One clip a tap: a fold marked `withPrevious` turns in the clip of the fold before it.
     for (int k = 0; k < static_cast<int>(folds.size()); ++k) {
         const GarmentFold& f = folds[static_cast<std::size_t>(k)];
+        if (k == 0 || !f.withPrevious) out.clips.emplace_back(std::to_string(out.clips.size() + 1), foldSeconds);
+        platform::AnimationClip& clip = out.clips.back();
         // Which way round turns the moving side up over the hinge rather than into the board.
         const Vec3 axis = f.alongZ ? Vec3(1, 0, 0) : Vec3(0, 0, 1);
         const float s = f.movePositive ? 1.f : -1.f;
         const Vec3 probe = f.alongZ ? Vec3(0, 0, s) : Vec3(s, 0, 0);
         const float up = (platform::eulerToQuat(axis * 90.f) * probe).y;
         const float angle = up > 0.f ? 180.f : -180.f;
-        platform::AnimationClip clip(std::to_string(k + 1), foldSeconds);
         const std::string name = "fold" + std::to_string(k + 1);
         for (std::size_t i = 1; i < out.nodes.size(); ++i) {
             if (out.nodes[i].name != name) continue;
@@ -431,8 +529,23 @@ FoldingAsset buildFolding(const GarmentDesign& design, Vec2 uvMin, Vec2 uvMax) {
                 .key(foldSeconds * 0.8f, axis * (angle * 0.93f))
                 .key(foldSeconds, axis * angle);
         }
-        out.clips.push_back(std::move(clip));
     }
+
+    // The slab under the folded cloth, pivoting on its own middle so it grows in place as the
+    // last fold lands.
+    out.foldedMin = foldedMin;
+    out.foldedMax = foldedMax;
+    const Vec2 slabMin = foldedMin + Vec2(stackInset), slabMax = glm::max(foldedMax - Vec2(stackInset), slabMin);
+    const Vec2 middle = (slabMin + slabMax) * 0.5f;
+    out.stackNode = static_cast<int>(out.nodes.size());
+    out.nodes.push_back({"stack", 0, Vec3(middle.x, 0.f, middle.y)});
+    out.stackMesh = stackSlab(design.key + "_stack", slabMin, slabMax, stackThickness, uvMin, uvMax);
+    if (!out.clips.empty())
+        out.clips.back()
+            .curve("stack", platform::AnimatedProperty::LocalScale)
+            .key(0.f, Vec3(0.f))
+            .key(foldSeconds * 0.7f, Vec3(0.f))
+            .key(foldSeconds, Vec3(1.f));
     return out;
 }
 

@@ -15,6 +15,11 @@ namespace content {
 inline constexpr float garmentHalfWidth = 2.8f;
 inline constexpr float garmentHalfDepth = 3.4f;
 
+/// How far a folded garment's body reaches below the rest plane of its cloth (the folding
+/// copy's slab, in the copy's own units), and how far its folded-over layers rise above it.
+inline constexpr float foldedStackDepth = 0.412f;
+inline constexpr float foldedLayersHeight = 0.09f;
+
 GarmentAsset buildGarment(const GarmentDesign& design, std::uint32_t seed);
 
 /// The folding copy alone (for the garment's uv area and outline).

@@ -22,6 +22,22 @@ GarmentDecal decal(Shape2D shape, float shade, float outline = 0.f) { return {st
 GarmentFold side(float at, bool movePositive) { return {false, at, movePositive}; }
 GarmentFold half(float at, bool movePositive) { return {true, at, movePositive}; }
 
+// Folds placed on what the taps before left: both sides a third in at once, or a half over.
+std::vector<GarmentFold> sidesIn() {
+    return {{false, 0.f, false, false, FoldAt::Third}, {false, 0.f, true, true, FoldAt::Third}};
+}
+GarmentFold halfUp() { return {true, 0.f, false, false, FoldAt::Middle}; }
+GarmentFold halfDown() { return {true, 0.f, true, false, FoldAt::Middle}; }
+GarmentFold halfOver() { return {false, 0.f, false, false, FoldAt::Middle}; }
+
+/// A top put away: the sides with their sleeves tucked in, then the body halved, then halved again.
+std::vector<GarmentFold> topFolds() {
+    std::vector<GarmentFold> f = sidesIn();
+    f.push_back(halfUp());
+    f.push_back(halfUp());
+    return f;
+}
+
 Shape2D ring(Vec2 centre, float outer, float inner) {
     Shape2D s;
     s.circle(centre, outer).circle(centre, inner, Op::Subtract);
@@ -80,7 +96,7 @@ std::vector<GarmentDesign> garmentDesigns() {
                 {0, 2.25f}, 0.62f);
         g.decals = {decal(ring({0, 2.25f}, 0.8f, 0.62f), 0.84f), decal(box({0, -2.56f}, {1.5f, 0.14f}), 0.92f),
                     decal(box({0.75f, 0.9f}, {0.3f, 0.34f}, 0.08f), 0.93f, 0.03f)};
-        g.folds = {side(-0.75f, false), side(0.75f, true), half(-0.35f, false)};
+        g.folds = topFolds();
         out.push_back(std::move(g));
     }
     { // 1
@@ -93,7 +109,7 @@ std::vector<GarmentDesign> garmentDesigns() {
                     decal(dots({{0, 1.3f}, {0, 0.5f}, {0, -0.3f}, {0, -1.1f}, {0, -1.9f}}, 0.07f), 0.7f),
                     decal(box({-0.78f, 0.95f}, {0.32f, 0.36f}, 0.06f), 0.9f, 0.03f),
                     decal(both(bar({2.15f, -1.45f}, {2.3f, -2.0f}, 0.42f)), 0.84f)};
-        g.folds = {side(-0.8f, false), side(0.8f, true), half(-0.4f, false)};
+        g.folds = topFolds();
         out.push_back(std::move(g));
     }
     { // 2
@@ -107,7 +123,7 @@ std::vector<GarmentDesign> garmentDesigns() {
         g.decals = {decal(collar, 0.8f), decal(box({0, 1.35f}, {0.12f, 0.42f}, 0.04f), 0.9f),
                     decal(dots({{0, 1.55f}, {0, 1.15f}}, 0.07f), 0.72f),
                     decal(both(box({1.95f, 0.72f}, {0.35f, 0.1f}, 0.05f)), 0.85f)};
-        g.folds = {side(-0.7f, false), side(0.7f, true), half(-0.4f, false)};
+        g.folds = topFolds();
         out.push_back(std::move(g));
     }
     { // 3
@@ -134,7 +150,9 @@ std::vector<GarmentDesign> garmentDesigns() {
                     decal(both(bar({0.25f, 1.45f}, {0.32f, 0.7f}, 0.04f)), 0.97f),
                     decal(box({0, -2.62f}, {1.45f, 0.18f}), 0.86f),
                     decal(both(bar({2.12f, -1.75f}, {2.3f, -2.2f}, 0.46f)), 0.86f)};
-        g.folds = {side(-0.85f, false), side(0.85f, true), half(1.55f, true), half(-0.6f, false)};
+        // The hood tucks down first, then the body halves twice.
+        g.folds = sidesIn();
+        g.folds.insert(g.folds.end(), {half(1.55f, true), halfUp(), halfUp()});
         out.push_back(std::move(g));
     }
     { // 5
@@ -143,7 +161,7 @@ std::vector<GarmentDesign> garmentDesigns() {
             top({0, -0.35f}, {1.4f, 2.4f}, 0.22f, sleeveCapsule({1.3f, 1.75f}, {2.4f, -1.3f}, 0.36f), {0, 2.3f}, 0.55f);
         g.decals = {decal(ring({0, 2.3f}, 0.72f, 0.55f), 0.84f),
                     decal(both(bar({2.28f, -0.95f}, {2.4f, -1.3f}, 0.38f)), 0.85f)};
-        g.folds = {side(-0.75f, false), side(0.75f, true), half(-0.35f, false)};
+        g.folds = topFolds();
         out.push_back(std::move(g));
     }
     { // 6
@@ -156,7 +174,7 @@ std::vector<GarmentDesign> garmentDesigns() {
         s.circle({0, 2.3f}, 0.55f, Op::Subtract);
         g.outline = s;
         g.decals = {decal(box({0, 0.15f}, {1.1f, 0.12f}), 0.84f), decal(ring({0, 2.3f}, 0.68f, 0.55f), 0.88f)};
-        g.folds = {side(0.f, false), half(-0.4f, false), half(1.0f, true)};
+        g.folds = {halfOver(), halfUp(), halfUp()};
         out.push_back(std::move(g));
     }
     { // 7
@@ -194,7 +212,7 @@ std::vector<GarmentDesign> garmentDesigns() {
         g.decals = {decal(box({0, 2.8f}, {1.27f, 0.2f}), 0.82f),
                     decal(both(bar({0.78f, 2.2f}, {0.9f, -2.9f}, 0.025f)), 0.88f),
                     decal(dots({{0, 2.8f}}, 0.07f), 0.7f)};
-        g.folds = {side(0.f, false), half(0.f, false), half(1.5f, true)};
+        g.folds = {halfOver(), halfUp(), halfUp()};
         out.push_back(std::move(g));
     }
     { // 10
@@ -203,14 +221,14 @@ std::vector<GarmentDesign> garmentDesigns() {
         g.decals = {decal(box({0, 2.35f}, {2.3f, 0.16f}, 0.f), 0.8f), decal(box({0, -2.35f}, {2.3f, 0.16f}, 0.f), 0.8f),
                     decal(box({0, 2.05f}, {2.3f, 0.05f}, 0.f), 0.88f),
                     decal(box({0, -2.05f}, {2.3f, 0.05f}, 0.f), 0.88f)};
-        g.folds = {side(0.f, false), half(0.f, false), side(1.15f, true)};
+        g.folds = {halfOver(), halfUp(), halfDown()};
         out.push_back(std::move(g));
     }
     { // 11
         GarmentDesign g{"Pillow Case", "pillowcase", {}, {}, {}, FabricPattern::Stripes, 60.f};
         g.outline = box({0, 0}, {2.35f, 1.65f}, 0.12f);
         g.decals = {decal(box({1.9f, 0}, {0.45f, 1.65f}, 0.1f), 0.88f, 0.03f)};
-        g.folds = {side(0.f, false), side(1.175f, true)};
+        g.folds = {halfOver(), halfUp()};
         out.push_back(std::move(g));
     }
     { // 12
@@ -235,7 +253,7 @@ std::vector<GarmentDesign> garmentDesigns() {
         g.outline = s;
         g.decals = {decal(box({0, 2.45f}, {0.75f, 0.12f}, 0.f), 0.8f),
                     decal(box({0, -2.45f}, {0.75f, 0.12f}, 0.f), 0.8f)};
-        g.folds = {half(0.f, true), half(-1.45f, false), half(-0.725f, true)};
+        g.folds = {halfDown(), halfUp(), halfDown()};
         out.push_back(std::move(g));
     }
     { // 14
@@ -249,7 +267,7 @@ std::vector<GarmentDesign> garmentDesigns() {
         g.outline = s;
         g.decals = {decal(box({0, -0.95f}, {0.95f, 0.5f}, 0.1f), 0.9f, 0.035f),
                     decal(bar({0, -0.45f}, {0, -1.45f}, 0.02f), 0.85f)};
-        g.folds = {side(-0.8f, false), side(0.8f, true), half(-0.9f, false)};
+        g.folds = topFolds();
         out.push_back(std::move(g));
     }
     { // 15
@@ -261,7 +279,7 @@ std::vector<GarmentDesign> garmentDesigns() {
         g.outline = s;
         g.decals = {decal(ring({0, 2.2f}, 0.64f, 0.5f), 0.84f),
                     decal(dots({{-0.25f, -2.15f}, {0.25f, -2.15f}}, 0.08f), 0.7f)};
-        g.folds = {side(-0.6f, false), side(0.6f, true), half(-0.3f, false)};
+        g.folds = topFolds();
         out.push_back(std::move(g));
     }
     { // 16
@@ -270,7 +288,7 @@ std::vector<GarmentDesign> garmentDesigns() {
             top({0, -0.4f}, {1.55f, 2.35f}, 0.3f, sleeveCapsule({1.4f, 1.6f}, {2.35f, -2.3f}, 0.46f), {0, 2.2f}, 0.55f);
         g.decals = {decal(ring({0, 2.2f}, 0.74f, 0.55f), 0.82f), decal(box({0, -2.55f}, {1.55f, 0.22f}), 0.84f),
                     decal(both(bar({2.15f, -1.8f}, {2.35f, -2.3f}, 0.48f)), 0.84f)};
-        g.folds = {side(-0.85f, false), side(0.85f, true), half(-0.4f, false)};
+        g.folds = topFolds();
         out.push_back(std::move(g));
     }
     { // 17
@@ -282,7 +300,7 @@ std::vector<GarmentDesign> garmentDesigns() {
         g.decals = {decal(bar({0, 0.75f}, {0, -2.7f}, 0.04f), 0.78f),
                     decal(dots({{0.16f, 0.4f}, {0.16f, -0.4f}, {0.16f, -1.2f}, {0.16f, -2.0f}}, 0.09f), 0.72f),
                     decal(both(box({0.8f, -1.6f}, {0.38f, 0.35f}, 0.06f)), 0.9f, 0.03f)};
-        g.folds = {side(-0.8f, false), side(0.8f, true), half(-0.4f, false)};
+        g.folds = topFolds();
         out.push_back(std::move(g));
     }
     { // 18
@@ -304,7 +322,7 @@ std::vector<GarmentDesign> garmentDesigns() {
         s.add(ring({0, 2.55f}, 0.26f, 0.14f));
         g.outline = s;
         g.decals = {decal(box({0, -2.1f}, {1.7f, 0.1f}, 0.f), 0.78f)};
-        g.folds = {half(0.f, true), side(0.f, false)};
+        g.folds = {halfDown(), halfOver()};
         out.push_back(std::move(g));
     }
     { // 20
@@ -326,7 +344,7 @@ std::vector<GarmentDesign> garmentDesigns() {
         Shape2D collar;
         collar.circle({-0.38f, 1.72f}, 0.3f).circle({0.38f, 1.72f}, 0.3f);
         g.decals = {decal(collar, 0.84f, 0.03f), decal(dots({{0, 1.2f}, {0, 0.5f}, {0, -0.2f}}, 0.07f), 0.75f)};
-        g.folds = {side(-0.7f, false), side(0.7f, true), half(-0.3f, false)};
+        g.folds = topFolds();
         out.push_back(std::move(g));
     }
     { // 22
@@ -355,7 +373,8 @@ std::vector<GarmentDesign> garmentDesigns() {
         collar.capsule({-0.4f, 2.3f}, {0.15f, 0.2f}, 0.1f).capsule({0.4f, 2.3f}, {-0.1f, 0.4f}, 0.1f);
         g.decals = {decal(collar, 0.8f), decal(box({0, 0.05f}, {1.32f, 0.22f}), 0.74f),
                     decal(both(box({2.45f, 1.2f}, {0.12f, 0.95f}, 0.05f)), 0.84f)};
-        g.folds = {side(-0.65f, false), side(0.65f, true), half(0.f, false), half(1.15f, true)};
+        g.folds = sidesIn();
+        g.folds.insert(g.folds.end(), {halfUp(), halfUp(), halfOver()});
         out.push_back(std::move(g));
     }
     { // 24
@@ -364,7 +383,7 @@ std::vector<GarmentDesign> garmentDesigns() {
                         sleevePolygon({{1.1f, 1.7f}, {1.8f, 1.5f}, {2.2f, 0.8f}, {1.6f, 0.5f}, {1.3f, 0.85f}}, 0.1f),
                         {0, 1.95f}, 0.55f);
         g.decals = {decal(ring({0, 1.95f}, 0.7f, 0.55f), 0.85f), decal(box({0, -0.95f}, {1.35f, 0.15f}), 0.88f)};
-        g.folds = {side(0.f, false), half(0.3f, true)};
+        g.folds = {halfOver(), halfDown()};
         out.push_back(std::move(g));
     }
     { // 25

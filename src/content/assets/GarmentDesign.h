@@ -13,11 +13,19 @@ namespace content {
 /// One fold of the folding copy: the cloth on one side of an axis-aligned line turns over
 /// onto the other. `alongZ` false: the line x = at (the hinge runs along z, a side folds in);
 /// true: the line z = at (a top or bottom half folds over). `movePositive`: the side with the
-/// larger coordinate moves.
+/// larger coordinate moves. `withPrevious`: turns over in the same tap as the fold before it
+/// (both sleeves tuck in at once); such folds must not carry each other's cloth.
+/// `place` puts the line where the cloth left by the taps before calls for it, instead of
+/// `at`: `Middle` halves it, `Third` turns the moving third in (a pair of them, one from each
+/// side in one tap, tucks both sides in without the flaps crossing).
+enum class FoldAt : unsigned char { Given, Middle, Third };
+
 struct GarmentFold {
     bool alongZ = false;
     float at = 0.f;
     bool movePositive = true;
+    bool withPrevious = false;
+    FoldAt place = FoldAt::Given;
 };
 
 enum class FabricPattern : unsigned char { Plain, Stripes, Checks, Dots, Ribbed, Denim };

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "content/assets/AssetBuilders.h"
+#include "content/assets/GarmentBuilder.h"
 #include "content/assets/MeshBuilder.h"
 #include "platform/render/Primitives.h"
 
@@ -230,7 +231,9 @@ void makeCloset(AssetLibrary& lib) {
     b.box({0, h, d * 0.5f}, {w + t, t, d + t});                  // top
     b.box({0, 0.f, d * 0.5f}, {w + t, t, d + t});                // floor
     b.box({0, h + 0.25f, d * 0.5f}, {w + 0.6f, 0.3f, d + 0.6f}); // crown
-    for (float y : {2.2f, 4.4f, 6.3f}) b.box({0, y, d * 0.5f}, {w, 0.14f, d});
+    const std::vector<float> shelves{2.2f, 4.4f, 6.3f};
+    const float shelf = 0.14f;
+    for (float y : shelves) b.box({0, y, d * 0.5f}, {w, shelf, d});
     // Open doors swung out towards the camera, each with a round knob.
     for (float side : {-1.f, 1.f}) {
         b.setTransform(trs({side * w * 0.5f, 0.f, 0.f}, {0.f, side * -115.f, 0.f}));
@@ -248,9 +251,60 @@ void makeCloset(AssetLibrary& lib) {
     inside.box({0, h * 0.5f, d - 0.12f}, {w - 0.2f, h - 0.2f, 0.02f});
     lib.closet.insideMesh = inside.build("ClosetInside");
     lib.closet.foldPoint = {0.f, 1.2f, -2.6f};
-    lib.closet.foldScale = 0.45f;
-    lib.closet.throwTargets = {{-1.6f, 2.35f, 1.1f}, {0.f, 4.55f, 1.1f}, {1.6f, 2.35f, 1.1f}};
+    lib.closet.foldScale = 0.75f;
+    lib.closet.shelfHeights = shelves;
+    lib.closet.shelfThickness = shelf;
+    lib.closet.insideHalfWidth = w * 0.5f - t * 0.5f;
+    lib.closet.insideDepth = d;
+    lib.closet.floorTop = t * 0.5f;
+
+    // The player's garments go on the shelf at eye height: the first lies on it, the second on
+    // top of the first, the third beside them. A target is where the folded cloth's rest plane
+    // lies, its slab under it.
+    const float onShelf = shelves[1] + shelf * 0.5f + foldedStackDepth * lib.closet.foldScale + 0.005f;
+    const float perGarment = (foldedStackDepth + foldedLayersHeight) * lib.closet.foldScale + 0.01f;
+    lib.closet.throwTargets = {
+        {-1.4f, onShelf, d * 0.5f}, {-1.4f, onShelf + perGarment, d * 0.5f}, {1.4f, onShelf, d * 0.5f}};
     lib.closet.rotationClothing = {0.f, 0.f, 0.f};
+
+    // Folded linen already put away, in soft colours: squared piles on the other shelves.
+    struct Pile {
+        float x, shelfTop, width, depth;
+        std::vector<Color> colours;
+    };
+    // Deeper than they look: the closet's light pales them to soft pastels.
+    const Color blue = Color::hex(0x5E93CC), mint = Color::hex(0x62B47A), lilac = Color::hex(0x9576C9),
+                peach = Color::hex(0xE8875F), butter = Color::hex(0xE2B645), rose = Color::hex(0xDD6A87),
+                linen = Color::hex(0xC2AC8C);
+    const float floorTop = t * 0.5f, top = shelf * 0.5f;
+    const std::vector<Pile> piles{
+        {-1.55f, floorTop, 1.9f, 1.5f, {blue, linen, mint}},
+        {1.6f, floorTop, 1.7f, 1.4f, {peach, butter}},
+        {-1.75f, shelves[0] + top, 1.6f, 1.4f, {lilac, rose}},
+        {1.7f, shelves[0] + top, 1.7f, 1.5f, {mint, blue, butter}},
+        {-1.2f, shelves[2] + top, 1.6f, 1.4f, {butter, peach}},
+        {1.3f, shelves[2] + top, 1.5f, 1.3f, {rose}},
+    };
+    MeshBuilder stacks;
+    const float layer = 0.26f;
+    for (const Pile& p : piles) {
+        float y = p.shelfTop;
+        lib.closet.linenPiles.emplace_back(
+            Vec3(p.x - p.width * 0.5f, y, (d - p.depth) * 0.5f),
+            Vec3(p.x + p.width * 0.5f, y + layer * static_cast<float>(p.colours.size()), (d + p.depth) * 0.5f));
+        for (std::size_t i = 0; i < p.colours.size(); ++i) {
+            // Each folded piece a touch narrower than the one under it, squared on the pile.
+            const float shrink = 0.05f * static_cast<float>(i);
+            const float wide = p.width - shrink, deep = p.depth - shrink;
+            stacks.setColor(p.colours[i]);
+            stacks.box({p.x, y + layer * 0.5f, d * 0.5f}, {wide, layer - 0.02f, deep});
+            // The fold along the front: a soft seam between the two layers of cloth.
+            stacks.setColor(Color{p.colours[i].r * 0.86f, p.colours[i].g * 0.86f, p.colours[i].b * 0.86f, 1.f});
+            stacks.box({p.x, y + layer * 0.5f, d * 0.5f - deep * 0.5f}, {wide - 0.06f, 0.025f, 0.02f});
+            y += layer;
+        }
+    }
+    lib.closet.stacksMesh = stacks.build("ClosetStacks");
 }
 
 ObstacleLook look(std::string name, std::vector<ObstacleMotion> motions, std::shared_ptr<platform::Mesh> mesh,

@@ -211,6 +211,7 @@ void buildThemes(AssetLibrary& lib) {
     m.background = material("background", RenderMode::Unlit, t0.background);
     m.closet = material("closet", RenderMode::Opaque, Color::hex(0xF4E3C8));
     m.closetInside = material("closetInside", RenderMode::Opaque, Color::hex(0xD9BE98));
+    m.closetStacks = material("closetStacks", RenderMode::Opaque, Color::white());
     m.plusOne = material("plusOne", RenderMode::Unlit, Color::hex(0xFFD23F));
     m.logo = material("logo", RenderMode::Transparent, Color::white());
     m.shadow = material("shadow", RenderMode::Transparent, Color::black().withAlpha(0.18f));

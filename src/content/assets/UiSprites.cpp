@@ -235,6 +235,16 @@ std::shared_ptr<platform::Sprite> tapHint() {
     return r.sprite("uiTapHint");
 }
 
+std::shared_ptr<platform::Sprite> storeArrow() {
+    Raster r(96, 128);
+    Shape2D s;
+    s.roundedBox({48, 44}, {14, 38}, 6.f);
+    s.polygon({{48, 122}, {92, 70}, {4, 70}}, 5.f, Shape2D::Op::SmoothUnion, 3.f);
+    r.outline(s, 6.f, Color::hex(0x2B2D42).withAlpha(0.45f));
+    r.shape(s, white);
+    return r.sprite("uiStoreArrow");
+}
+
 std::shared_ptr<platform::Sprite> logo() {
     Raster r(256, 256);
     r.shape(disc({128, 122}, 118), Color::hex(0x2A5BD7));
@@ -281,6 +291,7 @@ void buildUiSprites(AssetLibrary& lib) {
     s.play = playIcon();
     s.close = closeIcon();
     s.tapHint = tapHint();
+    s.storeArrow = storeArrow();
     s.logo = logo();
     s.white = Raster(8, 8, white).sprite("uiWhite");
 }

@@ -50,6 +50,16 @@ Vec2 Canvas::rectSize() const {
 
 Vec2 Canvas::rectPoint(Vec2 anchor) const { return (anchor - Vec2(0.5f)) * rectSize(); }
 
+Vec2 Canvas::safeRectPoint(Vec2 anchor) const {
+    if (space == Space::World) return rectPoint(anchor);
+    const SafeInsets& in = engine().screen().safeInsets();
+    const float s = scaleFactor();
+    const Vec2 half = rectSize() * 0.5f;
+    const Vec2 low = Vec2(static_cast<float>(in.left), static_cast<float>(in.bottom)) / s - half;
+    const Vec2 high = half - Vec2(static_cast<float>(in.right), static_cast<float>(in.top)) / s;
+    return low + anchor * (high - low);
+}
+
 void Canvas::refresh() {
     if (space == Space::World) return;
     const Screen& screen = engine().screen();

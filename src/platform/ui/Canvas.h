@@ -52,6 +52,9 @@ public:
     Vec2 rectSize() const;
     /// A point of the canvas rect in its local units: (0, 0) bottom-left, (1, 1) top-right.
     Vec2 rectPoint(Vec2 anchor) const;
+    /// The same point of the screen's safe area (Screen::safeInsets) for a screen canvas, so
+    /// what is pinned to an edge stays clear of a notch; the plain rect point in world space.
+    Vec2 safeRectPoint(Vec2 anchor) const;
     /// Puts a screen canvas where the current screen size says (done every frame by the
     /// EventSystem and on enable; call it after changing the settings mid-frame).
     void refresh();

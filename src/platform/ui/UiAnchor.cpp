@@ -24,7 +24,7 @@ bool UiAnchor::apply() {
     }
     warned = false;
     c->refresh();
-    const Vec2 point = c->rectPoint(anchor) + offset;
+    const Vec2 point = c->safeRectPoint(anchor) + offset;
     Transform& tf = transform();
     const Transform* parent = tf.parent();
     Vec2 local = point;

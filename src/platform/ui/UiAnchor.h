@@ -1,6 +1,7 @@
 #pragma once
 // UiAnchor: pins its object to a point of the canvas rect above it, plus an offset in the
-// canvas's units, so HUD pieces stay on the top or bottom edge of any screen shape. It owns
+// canvas's units, so HUD pieces stay on the top or bottom edge of any screen shape. On a
+// screen canvas the rect is the screen's safe area, so nothing pinned hides under a notch. It owns
 // only the local position of its object (x/y; z is kept) and re-pins every frame, after a
 // resize too; place and tween children of the anchored object, or move it through `offset`.
 // Works at any depth below the canvas. Main thread only.
