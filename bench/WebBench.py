@@ -11,8 +11,10 @@
   while the first garment is being ironed, in headless Chromium (SwiftShader WebGL2)
   against the desktop launcher drawing the same autoplay offscreen on Mesa's llvmpipe
   (frames 150 to 450, the first garment's ironing, timed by the difference of two runs).
-  Goal: the browser's frame at most 2x the desktop's. The browser's frames come from its
-  animation loop, so it cannot show less than a 60 Hz frame (16.7 ms).
+  Goal: the browser's frame at most 2x the desktop's. Both are unpaced: the desktop draws
+  offscreen as fast as it can, and the browser runs with its frame-rate limit and vsync off
+  (paced, its animation loop could not show less than a 60 Hz frame, 16.7 ms). Without a GPU
+  the browser build draws its canvas at 0.7 of its pixels a side, as players get it.
 The load is also told step by step, from the page's own timing marks (backends/web/WebTiming.h).
 With OTHER_SITE_FOLDER (another build of the site, say main's), its load and ironing frame are
 measured too, turn about with this one's on the same machine load, and printed as ratios.
@@ -94,7 +96,9 @@ def load_times(bases, rounds=3):
 
 
 def web_ironing_frame(base):
-    browser = cdp.Browser()
+    # Unpaced, like the desktop's offscreen run it is compared with: without these the browser
+    # holds its animation loop to 60 Hz and a frame cannot show less than 16.7 ms.
+    browser = cdp.Browser(extra_args=("--disable-frame-rate-limit", "--disable-gpu-vsync"))
     try:
         page = browser.page()
         page.navigate(base + "?autoplay=1&levels=1&seed=1")

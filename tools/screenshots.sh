@@ -22,17 +22,20 @@ mkdir -p "$out"
 scratch="$(mktemp -d)"
 trap 'rm -rf "$scratch"' EXIT
 
-# Save data with coins to spend: 21 levels played headless, shopping on the way; at the next
-# title the shopping autoplay buys its second iron.
+# Save data with coins to spend: 21 levels played headless without shopping, so the coins pile
+# up (shopping on the way spends them to below the next price); at the next title the shopping
+# autoplay buys an iron.
 earned="$scratch/earned"
-"$launcher" --headless --autoplay --autoplay-shop --levels 21 --seed "$seed" --data-dir "$earned" >/dev/null
+"$launcher" --headless --autoplay --levels 21 --seed "$seed" --data-dir "$earned" >/dev/null
 
 # name, frame and who plays: the title before anyone touches it, then with the autoplay the
 # first garment half ironed, its last creases being swept smooth, the closet with the shirt
-# folded and the cue to store it, the level-complete screen once the advert has been closed,
-# level 2 in the next theme, level 2's game-over screen once its advert has closed, the
-# settings pop-up as it shows, and the store just after the buy.
-shots=(title:60:idle ironing:270:autoplay sweep:380:autoplay closet:650:autoplay level-complete:900:autoplay
+# folded and the cue to store it, the house advert as the level completes (before its close
+# button shows), the level-complete screen once the advert has been closed, level 2 in the
+# next theme, level 2's game-over screen once its advert has closed, the settings pop-up as it
+# shows, and the store just after the buy.
+shots=(title:60:idle ironing:270:autoplay sweep:380:autoplay closet:650:autoplay advert:690:autoplay
+    level-complete:900:autoplay
     second-theme:1100:autoplay2 game-over:170:reckless2 settings:80:settings store:104:shop)
 for shot in "${shots[@]}"; do
     IFS=: read -r name frames player <<<"$shot"

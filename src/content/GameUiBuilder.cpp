@@ -110,12 +110,15 @@ void GameUiBuilder::build(const WorldLinks& links, MainSceneRefs& refs) {
     buildStore(root, refs);
     buildSettings(root, refs);
 
-    // The fade that covers the reload after the play button; it also swallows further presses.
-    platform::Image& fade = kit::image(scene, "Fade", root, Vec2(0.f), kEverywhere, assets.sprites.white,
-                                       theme() ? theme()->background : Color::white(), true);
+    // The fade shown by the play button swallows further presses until the reload; the wipe
+    // on top of it is what the player sees.
+    platform::Image& fade =
+        kit::image(scene, "Fade", root, Vec2(0.f), kEverywhere, assets.sprites.white, Color::clear(), true);
     fade.preserveAspect = false;
     fade.object().setActive(false);
     ui.fadeOBJ = &fade.object();
+    buildScreenWipe(root, refs);
+    buildHouseAdvert(root, refs);
 }
 
 void GameUiBuilder::buildTitle(Transform* canvas, MainSceneRefs& refs) {

@@ -3,8 +3,8 @@
 // with its menu buttons and drag hint, the HUD (coin label, score label, progress row with its
 // icons, bars, check marks and level markers, star gauge), the praise text, the two flashes,
 // the folding hint, the level-complete and game-over screens, the store panel and the settings
-// pop-up, and the play fade — with UIManager, ProgressGroupManager, CustomizationManager and
-// SettingsContainer wired to them and every button bound to its handler.
+// pop-up, the play fade and the wipe over every reload, and the house advert's source — with UIManager,
+// ProgressGroupManager, CustomizationManager and SettingsContainer wired to them and every button bound to its handler.
 //
 // Contract: call `build` inside a Scene::Build, after the world objects it refers to exist.
 // Laid out in the canvas's 1080x1920 reference units; anchored groups keep the HUD on the
@@ -69,6 +69,10 @@ private:
     void buildStore(platform::Transform* canvas, MainSceneRefs& refs);
     /// The settings pop-up, opened by the title's settings button (StoreUiBuilder.cpp).
     void buildSettings(platform::Transform* canvas, MainSceneRefs& refs);
+    /// The cloth wipe over everything that hides each reload (ScreenWipeBuilder.cpp).
+    void buildScreenWipe(platform::Transform* canvas, MainSceneRefs& refs);
+    /// What the house advert shows, from this scene's level and store (HouseAdvertBuilder.cpp).
+    void buildHouseAdvert(platform::Transform* canvas, MainSceneRefs& refs);
 
     const ColorTheme* theme() const;
     platform::Color uiColor(platform::Color otherwise) const;

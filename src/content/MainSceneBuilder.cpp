@@ -46,8 +46,10 @@
 #include "play/ClothesController.h"
 #include "play/FrameAnchor.h"
 #include "play/GameManager.h"
+#include "play/IronShadow.h"
 #include "play/LevelContainer.h"
 #include "play/SmoothingSweep.h"
+#include "play/SteamTrail.h"
 #include "ui/SafeAreaKeeper.h"
 #include "ui/SettingsContainer.h"
 
@@ -88,6 +90,34 @@ platform::BoxCollider& solidBox(platform::SceneObject& o, Vec3 center, Vec3 size
     box.center = center;
     box.size = size;
     return box;
+}
+
+/// The iron's looks on the board: its soft shadow on the cloth and the steam along its path.
+void buildIronLooks(platform::Scene& scene, const AssetLibrary& assets, game::GameManager& gm) {
+    const BoardLayout& l = assets.layout;
+    const Vec3 sole = assets.irons.empty() ? Vec3(1.f, 0.5f, 1.6f) : assets.irons[0].size;
+    platform::SceneObject& blob = kit::object(scene, "IronShadow", nullptr, Vec3(0.f, l.topY + 0.035f, 0.f));
+    auto& shadow = blob.addComponent<game::IronShadow>();
+    shadow.iron = &gm.myChar->transform();
+    shadow.body = gm.ironBody;
+    shadow.blob = &kit::drawn(blob, assets.unitQuad, assets.materials.shadow);
+    shadow.surfaceY = l.topY + 0.035f;
+    // The models' length lies along the root's x (they sit a quarter turn back).
+    shadow.size = {sole.z * 1.4f, sole.x * 1.6f};
+    shadow.castHeight = sole.y * 0.4f;
+    shadow.liftHeight = l.ironLiftHeight;
+    // The iron stays within its limits on the board; parked beside it, it casts on nothing.
+    shadow.boardMin = l.ironMin - platform::Vec2(0.6f);
+    shadow.boardMax = l.ironMax + platform::Vec2(0.6f);
+    shadow.edgeFade = 0.5f; // full strength anywhere within the iron's limits
+    for (const platform::Light* light : scene.findComponents<platform::Light>())
+        if (light->type() == platform::LightType::Directional) shadow.lightDirection = light->direction();
+
+    platform::SceneObject& puffs = kit::object(scene, "IronSteamTrail", nullptr);
+    auto& trail = puffs.addComponent<game::SteamTrail>();
+    trail.iron = &gm.myChar->transform();
+    trail.down = gm.colliderContainer;
+    trail.steam = &effect(puffs, assets.particles.steamTrail);
 }
 
 int wrapIndex(int value, int length) { return length > 0 ? ((value % length) + length) % length : 0; }
@@ -315,6 +345,7 @@ void MainSceneBuilder::buildIron() {
 
     platform::SceneObject& collect = kit::object(scene, "GemCollectBurst", &root.transform(), Vec3(0.f, 0.6f, 0.f));
     gm.myChar->collectPS = &effect(collect, assets.particles.gemBurst);
+    buildIronLooks(scene, assets, gm);
 }
 
 void MainSceneBuilder::buildGarments() {
@@ -635,17 +666,17 @@ void MainSceneBuilder::buildEffects() {
 
     // The 3D title logo hovers over the board, facing the camera, until play begins.
     platform::SceneObject& badge = kit::object(scene, "TitleLogo3D", nullptr, layout::titleLogo);
-    // The quad lies in its x-z plane facing +y: stood up to face -z, then turned with the camera.
-    // Turned to the camera itself (not just its forward), so it shows square above the view's centre.
+    // The quad lies in its x-z plane facing +y: stood up to face -z (the picture's top up), then
+    // turned to the camera itself (not just its forward), so it shows square above the view's centre.
     badge.transform().setRotation(platform::lookRotation(layout::titleLogo - layout::cameraHome) *
-                                  platform::eulerToQuat(Vec3(-90.f, 0.f, 0.f)) *
-                                  platform::eulerToQuat(Vec3(0.f, 90.f, 0.f)));
+                                  platform::eulerToQuat(Vec3(-90.f, 0.f, 0.f)));
     badge.transform().setLocalScale(Vec3(2.6f, 1.f, 2.6f));
-    // The logo material carries no picture of its own: the title badge sprite goes on it.
+    // The logo material carries no picture of its own: the title badge in this theme's colours goes on it.
     std::shared_ptr<platform::Material> badgeLook = assets.materials.logo;
-    if (badgeLook && assets.sprites.logo && assets.sprites.logo->texture()) {
+    const std::shared_ptr<platform::Sprite> badgeArt = assets.sprites.logos.forTheme(themeIndex);
+    if (badgeLook && badgeArt && badgeArt->texture()) {
         badgeLook = std::make_shared<platform::Material>(*assets.materials.logo);
-        badgeLook->setMainTexture(assets.sprites.logo->texture());
+        badgeLook->setMainTexture(badgeArt->texture());
     }
     logo = &kit::drawn(badge, assets.unitQuad, badgeLook);
     // Where a widened view would shrink it behind the title's banner, it keeps its place and size.

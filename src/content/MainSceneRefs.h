@@ -21,8 +21,10 @@ class ObjectParalax;
 class SettingsContainer;
 class GameManager;
 class GemSpawnerContainer;
+class HouseAdvertSource;
 class ObstacleManager;
 class ProgressGroupManager;
+class ScreenWipe;
 class SoundManager;
 class UIManager;
 } // namespace game
@@ -55,6 +57,9 @@ struct MainSceneRefs {
     /// The store's logic and the settings pop-up.
     game::CustomizationManager* store = nullptr;
     game::SettingsContainer* settings = nullptr;
+    /// The wipe over every reload, and what the house advert shows.
+    game::ScreenWipe* screenWipe = nullptr;
+    game::HouseAdvertSource* houseAdvert = nullptr;
     /// The backdrop's scrolling columns.
     std::vector<game::ObjectParalax*> scenery;
     /// The number of items in store tab 0 (the iron models the assets offer).

@@ -35,6 +35,7 @@ void GameOverSequence::GameOver() {
 void GameOverSequence::continueGameOverGUI() {
     gm.myUI->gameOverUI->setActive(true);
     gm.invoke(&GameManager::loadSameLevel, tuning::gameOverReloadDelay);
+    gm.myUI->coverScreenBy(tuning::gameOverReloadDelay);
 }
 
 void GameOverSequence::loadSameLevel() {

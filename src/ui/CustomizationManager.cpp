@@ -228,6 +228,15 @@ void CustomizationManager::adjustIndex(std::int32_t containerIndex, std::int32_t
     haptics.request(HapticKind::Success);
 }
 
+int CustomizationManager::nextPurchase(int tab) const {
+    if (tab < 0 || tab >= tabCount || purchases(tab) >= purchasesPerTab) return -1;
+    const int n = purchases(tab) + 1;
+    const std::vector<std::int32_t>& list = tab == 0 ? orderUnlock1 : tab == 1 ? orderUnlock2 : orderUnlock3;
+    return static_cast<std::size_t>(n) < list.size() && validItem(list[static_cast<std::size_t>(n)])
+               ? list[static_cast<std::size_t>(n)]
+               : n;
+}
+
 void CustomizationManager::pressedButton(std::int32_t index) {
     platform::Engine& eng = engine();
     platform::Store& store = eng.store();
@@ -239,13 +248,9 @@ void CustomizationManager::pressedButton(std::int32_t index) {
     if (t < 0 || t >= tabCount || purchases(t) >= purchasesPerTab || c < p) {
         haptics.request(HapticKind::Failure);
     } else {
+        const std::int32_t k = nextPurchase(t);
         store.setInt(keys::coins, c - p);
         store.setInt(keys::indexOfUnlockable(t), purchases(t) + 1);
-        const int n = purchases(t);
-        std::vector<std::int32_t>& list = order(t);
-        const std::int32_t k = static_cast<std::size_t>(n) < list.size() && validItem(list[static_cast<std::size_t>(n)])
-                                   ? list[static_cast<std::size_t>(n)]
-                                   : n;
         store.setInt(keys::unlockItem(t, k), 1);
         store.setInt(keys::currentUnlockItem(t), k);
         store.save();

@@ -94,6 +94,9 @@ public:
     int purchases(int tab) const;
     /// The stored selection of a tab, read within 0..8.
     int selected(int tab) const;
+    /// The item the next purchase of tab `tab` unlocks, or -1 when the tab is sold out (or
+    /// outside 0..2).
+    int nextPurchase(int tab) const;
     /// True when item `item` of tab `tab` is unlocked.
     bool unlocked(int tab, int item) const;
     /// The buy button of a tab (null for a tab outside 0..2).

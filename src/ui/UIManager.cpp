@@ -1,5 +1,6 @@
 #include "ui/UIManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -24,6 +25,7 @@
 #include "platform/ui/ProgressBar.h"
 #include "platform/ui/Text.h"
 #include "play/PointerListener.h"
+#include "ui/ScreenWipe.h"
 
 namespace game {
 
@@ -291,6 +293,7 @@ void UIManager::showLevelCompleteSequence() {
 
 void UIManager::pressedPlayBTN() {
     setShown(fadeOBJ, true);
+    if (screenWipe) screenWipe->close();
     invoke(&UIManager::loadSameLevel, 0.7f);
     playClick(engine());
     engine().services().haptics().request(platform::HapticKind::Success);
@@ -300,6 +303,11 @@ void UIManager::loadSameLevel() {
     platform::SceneManager& scenes = engine().scenes();
     const std::string name = scenes.loadedSceneName();
     scenes.load(name);
+}
+
+void UIManager::coverScreenBy(float seconds) {
+    // A little early, so the last frame before the load already shows the whole cover.
+    if (screenWipe) screenWipe->close(std::max(0.f, seconds - screenWipe->closeSeconds - 0.1f));
 }
 
 void UIManager::pressedSettingsBTN() {

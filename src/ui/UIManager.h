@@ -29,6 +29,8 @@ class Transform;
 
 namespace game {
 
+class ScreenWipe;
+
 class UIManager : public platform::Component {
 public:
     UIManager();
@@ -111,6 +113,8 @@ public:
     platform::SceneObject* gameOverUI = nullptr;
     /// Full-screen fade shown when play is pressed.
     platform::SceneObject* fadeOBJ = nullptr;
+    /// The cloth wipe that hides every reload (optional).
+    ScreenWipe* screenWipe = nullptr;
     /// The drag-to-move hint; the settings button hides it.
     platform::SceneObject* dragToMoveOBJ = nullptr;
     /// The camera pose for the store.
@@ -165,6 +169,9 @@ public:
     void pressedPlayBTN();
     /// Reloads the scene now loaded (the next level once a completion has been stored).
     void loadSameLevel();
+    /// The wipe has covered the screen `seconds` from now, when a reload is due (at once if
+    /// it takes longer); the reload keeps its own time.
+    void coverScreenBy(float seconds);
     /// Settings button: a haptic and the drag hint hides (the panel itself is the settings').
     void pressedSettingsBTN();
     /// Store button: camera to the store pose, the panel slides up into place.

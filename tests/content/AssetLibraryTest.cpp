@@ -18,6 +18,7 @@
 #include "platform/core/Transform.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/ui/Animation.h"
+#include "play/LevelPlan.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -150,6 +151,73 @@ float footprint(const std::vector<Vec3>& pos) {
         hi = glm::max(hi, p);
     }
     return (hi.x - lo.x) * (hi.z - lo.z);
+}
+
+/// How a garment's fabric reads: its mean colour over the cloth and how strongly its print
+/// stands out (the spread of its brightness).
+struct FabricLook {
+    Vec3 mean{0.f};
+    float contrast = 0.f;
+};
+
+FabricLook fabricLook(const GarmentAsset& g) {
+    FabricLook look;
+    double sum = 0.0, squares = 0.0;
+    int n = 0;
+    const auto& px = g.mainTexture->pixels();
+    for (std::size_t i = 0; i < px.size(); ++i) {
+        if (!g.clothMask[i]) continue;
+        const Vec3 c = Vec3(px[i].r, px[i].g, px[i].b) / 255.f;
+        const double l = (c.x + c.y + c.z) / 3.0;
+        look.mean += c;
+        sum += l;
+        squares += l * l;
+        ++n;
+    }
+    if (n == 0) return look;
+    look.mean /= static_cast<float>(n);
+    const double m = sum / n;
+    look.contrast = static_cast<float>(std::sqrt(std::max(squares / n - m * m, 0.0)));
+    return look;
+}
+
+TEST(Garments, TheGarmentsOfOneLevelDifferUnderItsOneColourAndKeepThatColour) {
+    const auto& all = lib().garments;
+    std::vector<FabricLook> looks;
+    for (const GarmentAsset& g : all) {
+        looks.push_back(fabricLook(g));
+        SCOPED_TRACE(g.name);
+        // The fabric only deepens the level's colour a little, and evenly enough that a red
+        // level's garments stay red: no channel far below the others.
+        const Vec3 m = looks.back().mean;
+        EXPECT_GT(std::min({m.x, m.y, m.z}), 0.5f);
+        EXPECT_LT(std::max({m.x, m.y, m.z}) - std::min({m.x, m.y, m.z}), 0.3f);
+    }
+    auto differ = [&](int a, int b) {
+        const FabricLook &x = looks[static_cast<std::size_t>(a)], &y = looks[static_cast<std::size_t>(b)];
+        return glm::length(x.mean - y.mean) > 0.06f || std::abs(x.contrast - y.contrast) > 0.04f;
+    };
+    // Every three-garment level of the table and well past it.
+    game::LevelContentSizes sizes;
+    sizes.garments = all.size();
+    sizes.garmentColours = lib().levels.clothesColor.size();
+    sizes.generalObstacles = lib().generalObstacles.size();
+    platform::Random random(7);
+    for (int level = 4; level <= 400; level += 4) {
+        const game::LevelPlan plan = game::planLevel(level, sizes, random);
+        ASSERT_FALSE(plan.isOneShirt);
+        for (int i = 0; i < 3; ++i)
+            for (int j = i + 1; j < 3; ++j) {
+                const int a = plan.shirts[static_cast<std::size_t>(i)], b = plan.shirts[static_cast<std::size_t>(j)];
+                EXPECT_TRUE(differ(a, b))
+                    << "level " << level << ": " << all[static_cast<std::size_t>(a)].name << " and "
+                    << all[static_cast<std::size_t>(b)].name << " look alike (contrasts "
+                    << looks[static_cast<std::size_t>(a)].contrast << " and "
+                    << looks[static_cast<std::size_t>(b)].contrast << ", colours "
+                    << glm::length(looks[static_cast<std::size_t>(a)].mean - looks[static_cast<std::size_t>(b)].mean)
+                    << " apart)";
+            }
+    }
 }
 
 TEST(Folding, ClipsOneToNFoldEveryGarmentAwayUnderAnyParent) {
@@ -450,7 +518,7 @@ TEST(Sprites, EveryUiSpriteHasVisiblePixels) {
                                s.play,
                                s.close,
                                s.tapHint,
-                               s.logo,
+                               s.logos.forTheme(0),
                                s.white,
                                lib().particles.dot}) {
         ASSERT_TRUE(sprite && sprite->texture());

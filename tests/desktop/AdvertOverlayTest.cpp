@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+
 #include "backends/desktop/OverlayAdvertPresenter.h"
 #include "platform/services/Adverts.h"
 
@@ -68,6 +70,42 @@ TEST_F(AdvertOverlay, InterstitialCoversTheGameAndClosesOnlyOnceItsButtonIsOffer
     rt->step(2);
     EXPECT_FALSE(ads->isShowing());
     EXPECT_EQ(log->events, (std::vector<std::string>{Adverts::hiddenInterstitial}));
+}
+
+// The house advert lays out what its source filled in (the pictures as given, each text once),
+// and its close button works before a second is up.
+TEST_F(AdvertOverlay, ShowsTheHouseContentAndClosesWithinASecond) {
+    auto picture = std::make_shared<Sprite>(std::make_shared<Texture>(4, 4));
+    const int owner = 0;
+    ads->setHouseAdvertSource(&owner, [&] {
+        HouseAdvert a;
+        a.heading = "HEADING";
+        a.footer = "FOOTER";
+        a.panels.push_back({picture, Color::hex(0xFF0000), "KICKER", "CAPTION", "DETAIL", 0.5f});
+        return a;
+    });
+    ads->showInterstitial();
+    rt->step(2);
+    const Vec2 screen{static_cast<float>(rt->drawableWidth()), static_cast<float>(rt->drawableHeight())};
+    std::vector<std::string> texts;
+    int pictures = 0;
+    for (const UiDrawItem& item : rt->adverts().overlay(screen)) {
+        if (item.kind == UiDrawKind::Text) texts.emplace_back(item.text);
+        if (item.sprite == picture.get()) {
+            ++pictures;
+            EXPECT_EQ(item.color, Color::hex(0xFF0000)) << "drawn in its tint";
+        }
+    }
+    EXPECT_EQ(pictures, 1);
+    for (const char* t : {"HEADING", "FOOTER", "KICKER", "CAPTION", "DETAIL"})
+        EXPECT_EQ(std::count(texts.begin(), texts.end(), t), 1) << t;
+
+    rt->step(55); // about 0.95 s after it came up
+    ASSERT_TRUE(rt->adverts().canClose()) << "closable within a second";
+    click(*rt, closeButton());
+    rt->step(2);
+    EXPECT_FALSE(ads->isShowing());
+    ads->clearHouseAdvertSource(&owner);
 }
 
 TEST_F(AdvertOverlay, RewardedPlaysThreeSecondsThenRewards) {

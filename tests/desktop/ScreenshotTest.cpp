@@ -103,6 +103,72 @@ TEST(Screenshot, IronedClothLiesSmoothAndOnlyTheStrokeIsUploaded) {
     EXPECT_EQ(rt->textureStats().uploads, uploadsBefore + 1) << "an unchanged mask is not sent again";
 }
 
+TEST(Screenshot, AWrinkleMapsFoldsAreLitOnOneSideAndShadedOnTheOtherUntilPressed) {
+    auto rt = openOffscreen();
+    ASSERT_TRUE(rt);
+    BoardScene scene(rt->engine());
+    // One long fold down the middle: the left half faces one way, the right half the other.
+    auto creases = std::make_shared<Texture>(16, 16, Rgba8{128, 128, 255, 255});
+    creases->fillRect({0, 0, 8, 16}, {52, 128, 230, 200});
+    creases->fillRect({8, 0, 8, 16}, {204, 128, 230, 200});
+    auto mask = std::make_shared<Texture>(64, 64, Rgba8{0, 0, 0, 255});
+    {
+        Scene::Build build(rt->engine().scene());
+        auto& shirt = rt->engine().scene().createObject("shirt");
+        shirt.transform().setPosition({0.f, 0.12f, 0.f});
+        auto& r = shirt.addComponent<MeshRenderer>();
+        r.setMesh(makePlane({3.f, 3.f}, 8, 8));
+        auto cloth = std::make_shared<Material>("cloth", RenderMode::Cloth);
+        cloth->setColor(Color::hex(0xB0B0B0));
+        cloth->setPaintMask(mask);
+        cloth->setWrinkleMap(creases);
+        r.setSharedMaterial(cloth);
+    }
+    rt->step(2);
+    const int cx = 270, cy = 480;
+    auto sides = [&](const PixelImage& frame) {
+        const Color left = meanColor(frame, cx - 110, cy - 50, cx - 30, cy + 50);
+        const Color right = meanColor(frame, cx + 30, cy - 50, cx + 110, cy + 50);
+        return std::abs((left.r + left.g + left.b) - (right.r + right.g + right.b)) / 3.f;
+    };
+    const PixelImage creased = rt->capture();
+    EXPECT_GT(sides(creased), 0.08f) << "the fold's two sides are lit alike: the wrinkle map is not used";
+    if (HasFailure() || std::getenv("WF_KEEP_FRAMES")) keepForInspection(creased, "fold");
+
+    mask->fillRect({0, 0, 64, 64}, {255, 255, 255, 255}); // pressed all over
+    rt->step();
+    const PixelImage pressed = rt->capture();
+    EXPECT_LT(sides(pressed), 0.02f) << "pressed cloth lies flat";
+    if (HasFailure()) keepForInspection(pressed, "pressed-fold");
+}
+
+TEST(Screenshot, AnUnlitBlendedShadowDarkensWhatLiesUnderItAndNothingElse) {
+    auto rt = openOffscreen();
+    ASSERT_TRUE(rt);
+    BoardScene scene(rt->engine());
+    rt->step(2);
+    const PixelImage bare = rt->capture();
+    {
+        Scene::Build build(rt->engine().scene());
+        auto& blob = rt->engine().scene().createObject("shadow");
+        blob.transform().setPosition({-0.8f, 0.11f, 0.f});
+        auto& r = blob.addComponent<MeshRenderer>();
+        r.setMesh(makePlane({1.2f, 1.2f}));
+        auto look = std::make_shared<Material>("shadow", RenderMode::UnlitTransparent);
+        look->setColor(Color::black().withAlpha(0.5f));
+        r.setSharedMaterial(look);
+    }
+    rt->step();
+    const PixelImage shaded = rt->capture();
+    // The quad's middle, well inside it, and a patch of board well outside it.
+    const Color under = meanColor(shaded, 170, 465, 200, 495), before = meanColor(bare, 170, 465, 200, 495);
+    EXPECT_NEAR(under.r, before.r * 0.5f, 0.04f);
+    EXPECT_NEAR(under.b, before.b * 0.5f, 0.04f) << "half the light, no highlight, no tint of its own";
+    const Color beside = meanColor(shaded, 330, 465, 360, 495), besideBefore = meanColor(bare, 330, 465, 360, 495);
+    EXPECT_NEAR(beside.b, besideBefore.b, 0.01f);
+    if (HasFailure()) keepForInspection(shaded, "shadow");
+}
+
 TEST(Screenshot, AStrokeReachesEveryMipLevelOfATextureSeenFromAfar) {
     auto rt = openOffscreen();
     ASSERT_TRUE(rt);

@@ -111,6 +111,28 @@ TEST(Material, CopiesAreNewAssetsAndEditsBumpTheVersion) {
     const std::uint64_t v = m.version();
     m.setPaintMask(tex);
     EXPECT_GT(m.version(), v);
+
+    // A garment's look travels whole: a renderer's instance, a stand-in or a folding copy
+    // given it keeps the creases' map and the mask, by copy and by assignment alike.
+    Material cloth("Shirt", RenderMode::Cloth);
+    auto creases = std::make_shared<Texture>(4, 4);
+    const std::uint64_t before = cloth.version();
+    cloth.setWrinkleMap(creases);
+    cloth.setPaintMask(tex);
+    EXPECT_GT(cloth.version(), before);
+    const Material instance(cloth);
+    EXPECT_EQ(instance.wrinkleMap(), creases);
+    EXPECT_EQ(instance.paintMask(), tex);
+    Material assigned("Other", RenderMode::Opaque);
+    assigned = cloth;
+    EXPECT_EQ(assigned.wrinkleMap(), creases);
+    EXPECT_EQ(assigned.renderMode(), RenderMode::Cloth);
+
+    // Both blended modes are drawn with the transparent things; the others are not.
+    for (RenderMode mode : {RenderMode::Transparent, RenderMode::UnlitTransparent})
+        EXPECT_TRUE(Material("Blended", mode).isTransparent());
+    for (RenderMode mode : {RenderMode::Opaque, RenderMode::Unlit, RenderMode::Cloth})
+        EXPECT_FALSE(Material("Solid", mode).isTransparent());
 }
 
 } // namespace

@@ -46,6 +46,23 @@ TEST_F(Particles, EmitsAtItsRateAndTheRateCanChangeWhilePlaying) {
     EXPECT_LE(ps->particleCount(), before + 31);
 }
 
+TEST(ParticleDraws, ParticlesNeverShiftTheGamesRandomDraws) {
+    // Two engines on one seed, one of them emitting: the game's next draws must match, or a new
+    // effect (or a window's frame rate) would change the levels a seed plays.
+    HeadlessRuntime quiet{testsupport::quietSettings()};
+    HeadlessRuntime busy{testsupport::quietSettings()};
+    {
+        Scene::Build build(busy.engine().scene());
+        ParticleSettings& s = busy.engine().scene().createObject("steam").addComponent<ParticleSystem>().settings();
+        s.emissionRate = 200.f;
+        s.startSpeed = {1.f, 2.f};
+        s.startSize = {0.1f, 0.3f};
+    }
+    quiet.step(30);
+    busy.step(30);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(quiet.engine().random().value(), busy.engine().random().value()) << i;
+}
+
 TEST_F(Particles, StopEndsEmissionButLiveParticlesKeepMoving) {
     make([](ParticleSettings& s) { s.emissionRate = 30.f; });
     rt.step(30);

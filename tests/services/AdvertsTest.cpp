@@ -137,7 +137,7 @@ TEST_F(AdvertsFixture, InterstitialIsCountedAndOneAdvertIsOnScreenAtATime) {
 TEST_F(AdvertsFixture, EventsNeverArriveFromInsideTheCallThatCausedThem) {
     // A presenter that finishes at once, inside the show call, with the player closing early.
     struct Instant : AdvertPresenter {
-        void showInterstitial(std::function<void()> onClosed) override { onClosed(); }
+        void showInterstitial(const HouseAdvert&, std::function<void()> onClosed) override { onClosed(); }
         void showRewarded(std::function<void(bool)> onFinished) override { onFinished(false); }
     } instant;
     ads.setPresenter(&instant);
@@ -150,6 +150,57 @@ TEST_F(AdvertsFixture, EventsNeverArriveFromInsideTheCallThatCausedThem) {
     EXPECT_FALSE(ads.isShowing());
     rt.step();
     EXPECT_EQ(listener.events, (std::vector<Event>{{"HIDDENREWARDED", before + 1}})) << "closed early: no reward";
+    ads.setPresenter(nullptr);
+}
+
+// The house advert is filled at the moment it shows, by whoever installed the source last; a
+// source that has been replaced cannot take its successor's away.
+TEST_F(AdvertsFixture, TheHouseAdvertIsAskedForWhenItShowsAndOnlyItsOwnerTakesItAway) {
+    struct Keeper : AdvertPresenter {
+        HouseAdvert seen;
+        std::function<void()> close;
+        void showInterstitial(const HouseAdvert& content, std::function<void()> onClosed) override {
+            seen = content;
+            close = std::move(onClosed);
+        }
+        void showRewarded(std::function<void(bool)> onFinished) override { onFinished(true); }
+    } keeper;
+    ads.setPresenter(&keeper);
+    int coins = 10;
+    const int first = 0, second = 0;
+    ads.setHouseAdvertSource(&first, [&] {
+        HouseAdvert a;
+        a.heading = "first";
+        a.panels.push_back({nullptr, Color::white(), "", std::to_string(coins) + " coins", "", 0.5f});
+        return a;
+    });
+    coins = 35; // what counts is the state when the advert comes up
+    ads.showInterstitial();
+    EXPECT_EQ(keeper.seen.heading, "first");
+    ASSERT_EQ(keeper.seen.panels.size(), 1u);
+    EXPECT_EQ(keeper.seen.panels[0].caption, "35 coins");
+    EXPECT_EQ(ads.shownHouseAdvert().panels[0].caption, "35 coins");
+    keeper.close();
+    rt.step();
+
+    ads.setHouseAdvertSource(&second, [] {
+        HouseAdvert a;
+        a.heading = "second";
+        return a;
+    });
+    ads.clearHouseAdvertSource(&first); // the old owner going away late
+    ASSERT_TRUE(ads.hasHouseAdvertSource());
+    ads.showInterstitial();
+    EXPECT_EQ(keeper.seen.heading, "second");
+    keeper.close();
+    rt.step();
+
+    ads.clearHouseAdvertSource(&second);
+    EXPECT_FALSE(ads.hasHouseAdvertSource());
+    ads.showInterstitial();
+    EXPECT_TRUE(keeper.seen.empty()) << "with no source the advert is empty, never the stale one";
+    keeper.close();
+    rt.step();
     ads.setPresenter(nullptr);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // OverlayAdvertPresenter: adverts as the desktop shows them: a full-screen house advert
-// over the game. The interstitial offers its close button after `closeDelay` seconds; a
-// rewarded advert plays for `rewardedSeconds` with a countdown ring and then ends by
-// itself, watched to the end.
+// over the game, a card laid out from the HouseAdvert it is given (a heading on a coloured
+// band, then each panel's picture with its texts and bar). The interstitial offers its close
+// button after `closeDelay` seconds; a rewarded advert shows the latest house content and
+// plays for `rewardedSeconds` with a countdown ring, then ends by itself, watched to the end.
 //
 // Contract: the AdvertPresenter one; times are game time (what Adverts passes to `update`).
 // While an advert shows it takes every press (`pointerPressed` returns true) so nothing
@@ -24,7 +25,7 @@ public:
     float closeDelay = 0.8f; // closable within a second: long enough to be seen, not to annoy
     float rewardedSeconds = 3.f;
 
-    void showInterstitial(std::function<void()> onClosed) override;
+    void showInterstitial(const HouseAdvert& content, std::function<void()> onClosed) override;
     void showRewarded(std::function<void(bool watchedToEnd)> onFinished) override;
     void update(double now) override;
 
@@ -36,6 +37,10 @@ public:
     bool pointerPressed(Vec2 pixels, Vec2 screenSize);
     /// Where the close button sits on a screen of `screenSize` (centre, radius), for tests.
     Vec3 closeButton(Vec2 screenSize) const;
+    /// The card's corners (low, high) on a screen of `screenSize`.
+    void card(Vec2 screenSize, Vec2& low, Vec2& high) const;
+    /// What the advert on screen shows (the latest house advert).
+    const HouseAdvert& content() const { return shown; }
 
     const std::vector<UiDrawItem>& overlay(Vec2 screenSize);
 
@@ -47,6 +52,7 @@ private:
     std::function<void(bool)> done;
     double shownAt = -1.0; // set by the first update after the show
     double now = 0.0;
+    HouseAdvert shown;
     std::vector<UiDrawItem> items;
     std::string countdown;
 };

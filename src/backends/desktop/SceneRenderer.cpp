@@ -68,13 +68,12 @@ uniform vec2 uFog;
 out vec4 fragColor;
 
 #if CLOTH
-// Slopes of the creases per uv unit, as the wrinkle texture stores them.
-const float wrinkleSlope = 48.0;
+// Threads of the weave per uv unit (a garment's uv spans its few units of width).
+const float weaveFrequency = 520.0;
 
 // Tangent frame from screen derivatives, so meshes need no tangents for the creases.
-mat3 cotangentFrame(vec3 n, vec3 p, vec2 uv) {
+mat3 cotangentFrame(vec3 n, vec3 p, vec2 duv1, vec2 duv2) {
     vec3 dp1 = dFdx(p), dp2 = dFdy(p);
-    vec2 duv1 = dFdx(uv), duv2 = dFdy(uv);
     vec3 dp2perp = cross(dp2, n), dp1perp = cross(n, dp1);
     vec3 t = dp2perp * duv1.x + dp1perp * duv2.x;
     vec3 b = dp2perp * duv1.y + dp1perp * duv2.y;
@@ -84,12 +83,16 @@ mat3 cotangentFrame(vec3 n, vec3 p, vec2 uv) {
 #endif
 
 #if LIT
-vec3 lighting(vec3 n, vec3 albedo, float gloss) {
+// gloss: a tight highlight; sheen: a broad, soft one (pressed cloth).
+vec3 lighting(vec3 n, vec3 albedo, float gloss, float sheen) {
     vec3 toEye = uEye - vWorld;
     vec3 v = toEye * inversesqrt(max(dot(toEye, toEye), 1e-8));
     // Sky-to-ground ambient: shapes keep their form in the shade instead of going flat.
     vec3 light = uAmbient * (1.025 + 0.225 * n.y);
     vec3 shine = vec3(0.0);
+    float r = 1.0 - max(dot(n, v), 0.0);
+    // Cloth shines most when seen aslant: a panel facing the eye squarely keeps its colour.
+    sheen *= min(0.3 + 2.8 * r, 1.0);
     for (int i = 0; i < LIGHTS; ++i) {
         // Directional lights come as (direction, 0) with no fall-off, point lights as
         // (position, 1) with one over their range squared: one path for both.
@@ -103,10 +106,11 @@ vec3 lighting(vec3 n, vec3 albedo, float gloss) {
         light += uLightColor[i].rgb * (max(ndl + 0.45, 0.0) * (atten / 1.45));
         vec3 h = normalize(l + v);
         float s = max(dot(n, h), 0.0);
-        s *= s; s *= s; s *= s; s *= s; s *= s; // to the 32nd power
-        shine += uLightColor[i].rgb * (s * gloss * atten * step(0.0, ndl));
+        s *= s; s *= s; // to the 4th power: the sheen's lobe
+        float broad = s;
+        s *= s; s *= s; s *= s; // to the 32nd
+        shine += uLightColor[i].rgb * ((s * gloss + broad * sheen) * atten * step(0.0, ndl));
     }
-    float r = 1.0 - max(dot(n, v), 0.0);
     return albedo * light + shine + (r * r * r * 0.15) * (uAmbient + vec3(0.25));
 }
 
@@ -129,19 +133,27 @@ void main() {
 #if CLOTH
     float ironed = texture(uMask, vUv).r * uHasMask;
     float wrinkled = 1.0 - ironed;
-    vec3 crease = texture(uWrinkles, vUv).rgb * 2.0 - 1.0;
-    float strength = 0.05 * wrinkleSlope * wrinkled;
-    mat3 tbn = cotangentFrame(n, vWorld, vUv);
-    n = normalize(tbn * vec3(-crease.xy * strength, 1.0));
-    // Creases sit in their own shadow; pressed cloth is a little brighter and has a sheen.
-    albedo *= (1.0 - wrinkled * (0.22 * (0.5 - 0.5 * crease.z) + 0.04)) * (1.0 + 0.04 * ironed);
-    // A faint sheen: a flat pressed panel facing both the light and the eye (the garment stood
-    // up in the closet) takes the highlight over its whole face, and a strong one turns it white.
-    float gloss = mix(0.02, 0.03, ironed);
+    // The creases: the wrinkle map's normal tilts the surface, so each fold has a lit side
+    // and a shaded one; pressed cloth lies flat.
+    vec4 relief = texture(uWrinkles, vUv);
+    vec2 slope = (relief.xy * 2.0 - 1.0) * (4.0 * wrinkled);
+    vec2 duv1 = dFdx(vUv), duv2 = dFdy(vUv);
+    mat3 tbn = cotangentFrame(n, vWorld, duv1, duv2);
+    n = normalize(tbn * vec3(slope, 1.0));
+    // A fine weave, faded out where it would be finer than the pixels.
+    vec2 thread = vUv * weaveFrequency;
+    float fine = max(max(abs(duv1.x), abs(duv1.y)), max(abs(duv2.x), abs(duv2.y))) * weaveFrequency;
+    float weave = sin(thread.x) * sin(thread.y) * clamp(2.5 - fine, 0.0, 1.0);
+    // The bottom of a deep crease sits a little in its own shadow; pressed cloth is a touch brighter.
+    albedo *= (1.0 + 0.035 * weave) * (1.0 - 0.1 * wrinkled * (1.0 - relief.a)) * (1.0 + 0.04 * ironed);
+    float gloss = 0.02;
+    // Pressed cloth catches the light in a soft sheen, broken up by the threads.
+    float sheen = ironed * (0.2 + 0.06 * weave);
 #else
     float gloss = 0.18;
+    float sheen = 0.0;
 #endif
-    vec3 rgb = shoulder(lighting(n, albedo, gloss));
+    vec3 rgb = shoulder(lighting(n, albedo, gloss, sheen));
 #else
     vec3 rgb = base.rgb;
 #endif
@@ -189,10 +201,9 @@ Vec3 wrinkle(float u, float v) {
     return {h, du, dv};
 }
 
-/// The creases baked once: slopes in red and green (over wrinkleSlope), height in blue, so
-/// the cloth costs one texture read a pixel instead of the waves evaluated three times.
+/// The crumple for cloth without a wrinkle map of its own, baked once in the wrinkle maps'
+/// format: the surface normal in rgb (x along u, y along v), the depth in alpha (255 flat).
 std::vector<Rgba8> wrinkleTexels(int size) {
-    constexpr float wrinkleSlope = 48.f; // keep in step with the shader
     auto encode = [](float x) {
         return static_cast<std::uint8_t>(std::lround(std::clamp(x * 0.5f + 0.5f, 0.f, 1.f) * 255.f));
     };
@@ -202,8 +213,12 @@ std::vector<Rgba8> wrinkleTexels(int size) {
             const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size);
             const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size);
             const Vec3 w = wrinkle(u, v);
-            out[static_cast<std::size_t>(y * size + x)] = {encode(w.y / wrinkleSlope), encode(w.z / wrinkleSlope),
-                                                           encode(w.x), 255};
+            // The waves' slopes per uv unit are large: a gentle tilt of the normal, not a cliff.
+            const Vec3 n = glm::normalize(Vec3(-w.y * 0.015f, -w.z * 0.015f, 1.f));
+            const float depth = 0.5f - 0.5f * w.x;
+            out[static_cast<std::size_t>(y * size + x)] = {
+                encode(n.x), encode(n.y), encode(n.z),
+                static_cast<std::uint8_t>(std::lround((1.f - 0.75f * depth) * 255.f))};
         }
     return out;
 }
@@ -376,9 +391,12 @@ bool SceneRenderer::applyMaterial(const Material* material) {
     if (!material) material = &defaultMaterial;
     const RenderMode mode = material->renderMode();
     const unsigned main = textures.prepare(material->mainTexture());
+    // Prepared before any binding below: preparing binds the texture to the active unit.
     const unsigned mask = mode == RenderMode::Cloth ? textures.prepare(material->paintMask()) : 0;
+    const unsigned wrinkles = mode == RenderMode::Cloth ? textures.prepare(material->wrinkleMap()) : 0;
     Kind kind = main ? LitTextured : Lit;
-    if (mode == RenderMode::Unlit) kind = Unlit; // always sampled: white when it has no texture
+    if (mode == RenderMode::Unlit) kind = Unlit;                // always sampled: white when it has no texture
+    if (mode == RenderMode::UnlitTransparent) kind = Billboard; // the same, through the fog
     if (mode == RenderMode::Cloth) kind = main ? ClothTextured : Cloth;
     if (!useProgram(kind)) return false;
     const Color& c = material->color();
@@ -393,7 +411,7 @@ bool SceneRenderer::applyMaterial(const Material* material) {
         glBindTexture(GL_TEXTURE_2D, mask ? mask : whiteTexture);
         glUniform1f(current->uHasMask, mask ? 1.f : 0.f);
         glActiveTexture(GL_TEXTURE2);
-        glBindTexture(GL_TEXTURE_2D, wrinkleTexture);
+        glBindTexture(GL_TEXTURE_2D, wrinkles ? wrinkles : wrinkleTexture);
         glActiveTexture(GL_TEXTURE0);
     }
     if (material->isTransparent()) {

@@ -16,4 +16,9 @@ void buildSounds(AssetLibrary& library);
 void buildStoreArt(AssetLibrary& library);
 void buildSceneryAssets(AssetLibrary& library);
 
+/// The colour themes, as buildThemes puts them in the library (any thread: plain values).
+std::vector<ColorTheme> colorThemes();
+/// The title badge in one theme's colours (any thread).
+std::shared_ptr<platform::Sprite> titleLogo(const ColorTheme& theme);
+
 } // namespace content

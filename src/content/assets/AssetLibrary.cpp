@@ -62,10 +62,37 @@ std::shared_ptr<const AssetLibrary> buildAssetLibrary() {
         buildStoreArt(lib);
     });
     tasks.emplace_back([&] { buildUiSprites(lib); });
+    // The title badges are drawn when a scene first shows one.
+    lib.sprites.logos.setThemes(colorThemes());
     tasks.emplace_back([&] { buildParticles(lib); });
     tasks.emplace_back([&] { buildSceneryAssets(lib); });
     runAll(tasks);
     return library;
+}
+
+ThemeBadges::ThemeBadges(const ThemeBadges& other) { *this = other; }
+
+ThemeBadges& ThemeBadges::operator=(const ThemeBadges& other) {
+    if (this == &other) return *this;
+    std::scoped_lock both(drawing_, other.drawing_);
+    themes_ = other.themes_;
+    sprites_ = other.sprites_;
+    return *this;
+}
+
+void ThemeBadges::setThemes(std::vector<ColorTheme> themes) {
+    const std::lock_guard lock(drawing_);
+    themes_ = std::move(themes);
+    sprites_.assign(themes_.size(), nullptr);
+}
+
+std::shared_ptr<platform::Sprite> ThemeBadges::forTheme(std::size_t index) const {
+    // Held while drawing: two scenes asking at once draw a badge once (a scene asks for one).
+    const std::lock_guard lock(drawing_);
+    if (themes_.empty()) return nullptr;
+    if (index >= themes_.size()) index = 0;
+    if (!sprites_[index]) sprites_[index] = titleLogo(themes_[index]);
+    return sprites_[index];
 }
 
 platform::SceneObject& buildFoldingCopy(platform::Scene& scene, const GarmentAsset& garment,

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -170,6 +171,7 @@ struct SharedMaterials {
     std::shared_ptr<platform::Material> closetStacks;
     std::shared_ptr<platform::Material> plusOne;
     std::shared_ptr<platform::Material> logo;
+    /// The iron's soft shadow: black through a soft-edged footprint, blended, unlit.
     std::shared_ptr<platform::Material> shadow;
 };
 
@@ -268,6 +270,8 @@ struct BoardAsset {
 /// The particle effects' settings (copy into ParticleSystem::settings()).
 struct ParticleLooks {
     platform::ParticleSettings steam, confetti, sparkles, poof, celebration, hit, hit2, gemBurst;
+    /// Small puffs the iron leaves along its path while it moves (emitted by code, world space).
+    platform::ParticleSettings steamTrail;
     /// A soft round dot for backends that draw particles as sprites.
     std::shared_ptr<platform::Sprite> dot;
 };
@@ -283,6 +287,28 @@ struct PlusOneLook {
 };
 
 /// Sprites the UI needs, drawn anti-aliased, white or near-white so Image colour tints them.
+/// The title badges, one per colour theme, each drawn the first time it is asked for: a scene
+/// shows one, and drawing every theme's at start cost as much as all the other sprites together
+/// (the browser, with no threads, waited for each). Safe to ask from several threads.
+class ThemeBadges {
+public:
+    ThemeBadges() = default;
+    /// A copy shares the badges drawn so far and draws the rest on its own.
+    ThemeBadges(const ThemeBadges& other);
+    ThemeBadges& operator=(const ThemeBadges& other);
+
+    void setThemes(std::vector<ColorTheme> themes);
+    std::size_t size() const { return themes_.size(); }
+    /// The badge in theme `index`'s colours (the first theme's for an index out of range; null
+    /// when there are no themes).
+    std::shared_ptr<platform::Sprite> forTheme(std::size_t index) const;
+
+private:
+    std::vector<ColorTheme> themes_;
+    mutable std::mutex drawing_;
+    mutable std::vector<std::shared_ptr<platform::Sprite>> sprites_;
+};
+
 struct UiSprites {
     std::shared_ptr<platform::Sprite> panel;       // rounded rectangle
     std::shared_ptr<platform::Sprite> button;      // rounded pill with a soft lower lip
@@ -300,8 +326,14 @@ struct UiSprites {
     std::shared_ptr<platform::Sprite> flash; // soft edge glow for the wall-hit flashes
     std::shared_ptr<platform::Sprite> gear, bag, play, close, tapHint;
     std::shared_ptr<platform::Sprite> storeArrow; // the closet's cue: this tap puts it away (points up)
-    std::shared_ptr<platform::Sprite> logo;       // title badge (iron and steam)
-    std::shared_ptr<platform::Sprite> white;      // plain white, full-screen fades
+    /// The title badge (an iron over cloth) in each theme's colours, by theme index.
+    ThemeBadges logos;
+    /// A white iron seen from the side, nose to the right, steam at its nose.
+    std::shared_ptr<platform::Sprite> ironProfile;
+    /// One scallop of the wipe's hem, body to the left (front edge) and mirrored (back edge);
+    /// white with darker stitching, tinted with the cover's colour.
+    std::shared_ptr<platform::Sprite> wipeHem, wipeHemBack;
+    std::shared_ptr<platform::Sprite> white; // plain white, full-screen fades
 };
 
 /// The store's and the settings pop-up's pictures. Items are drawn white-backed on a clear

@@ -59,29 +59,39 @@ Shape2D clipped(const GarmentDesign& design) {
     return s;
 }
 
-float patternShade(FabricPattern pattern, Vec2 p) {
+/// The print at a point: how much of the ink covers it (0 to 1) and a tonal shade on top.
+struct Print {
+    float ink = 0.f;
+    float shade = 1.f;
+};
+
+Print patternAt(FabricPattern pattern, Vec2 p) {
     switch (pattern) {
-    case FabricPattern::Plain: return 1.f - 0.02f * (fastSin(p.x * 90.f) * fastSin(p.y * 90.f));
+    case FabricPattern::Plain: return {0.f, 1.f};
     case FabricPattern::Stripes: {
+        // Bold stripes a third of their period wide, edges soft over a texel or two.
         const float s = 0.5f + 0.5f * fastSin(p.y * 17.f);
-        return 1.f - 0.12f * smooth01((s - 0.45f) * 10.f);
+        return {smooth01((s - 0.66f) * 9.f), 1.f};
     }
     case FabricPattern::Checks: {
-        const float a = smooth01((0.5f + 0.5f * fastSin(p.x * 9.f) - 0.5f) * 8.f);
-        const float b = smooth01((0.5f + 0.5f * fastSin(p.y * 9.f) - 0.5f) * 8.f);
-        return 1.f - 0.08f * a - 0.08f * b;
+        // A plaid: bands both ways, darker where they cross, and a thin line between them.
+        const float a = smooth01((0.5f + 0.5f * fastSin(p.x * 9.f) - 0.55f) * 7.f);
+        const float b = smooth01((0.5f + 0.5f * fastSin(p.y * 9.f) - 0.55f) * 7.f);
+        const float line = smooth01((0.5f + 0.5f * fastSin(p.x * 27.f + 1.f) - 0.9f) * 12.f);
+        return {std::min(1.f, 0.45f * a + 0.45f * b + 0.35f * a * b + 0.25f * line), 1.f};
     }
     case FabricPattern::Dots: {
         const Vec2 cell = p / 0.42f;
         const Vec2 f = cell - glm::floor(cell) - Vec2(0.5f);
         const float d = glm::length(f) * 0.42f;
-        return 1.f - 0.14f * smooth01((0.085f - d) / 0.012f + 0.5f);
+        return {smooth01((0.085f - d) / 0.012f + 0.5f), 1.f};
     }
-    case FabricPattern::Ribbed: return 0.96f + 0.04f * fastSin(p.x * 55.f);
+    case FabricPattern::Ribbed: return {0.f, 0.92f + 0.08f * fastSin(p.x * 55.f)};
     case FabricPattern::Denim:
-        return 0.93f + 0.05f * fastSin((p.x + p.y) * 70.f) + 0.02f * fastSin(p.x * 13.f + p.y * 7.f);
+        // A twill: diagonal lines of ink over the whole cloth, a little uneven.
+        return {0.45f + 0.25f * fastSin((p.x + p.y) * 70.f) + 0.08f * fastSin(p.x * 13.f + p.y * 7.f), 1.f};
     }
-    return 1.f;
+    return {};
 }
 
 struct Crease {
@@ -233,14 +243,15 @@ GarmentAsset buildGarment(const GarmentDesign& design, std::uint32_t seed) {
                 main[i] = {255, 255, 255, 255};
                 continue;
             }
-            float shade = patternShade(design.pattern, p) * decalShade(design.decals, decalBoxes, p, texelSize);
+            const Print print = patternAt(design.pattern, p);
+            float shade = print.shade * decalShade(design.decals, decalBoxes, p, texelSize);
             // A stitched hem just inside the edge, and the rim a touch darker.
             shade *= 1.f - 0.1f * std::clamp(1.f - std::abs(d + 0.11f) / 0.018f, 0.f, 1.f);
             shade *= 0.93f + 0.07f * smooth01(-d / 0.12f);
             const float w = wrinkleDepth(creases, p) * smooth01(-d / 0.05f + 1.f);
             height[i] = w;
-            const std::uint8_t s = byte(shade);
-            main[i] = {s, s, s, 255};
+            const Vec3 fabric = glm::mix(design.dye, design.dye * design.ink, print.ink) * shade;
+            main[i] = {byte(fabric.x), byte(fabric.y), byte(fabric.z), 255};
         }
     g.clothShare = static_cast<float>(cloth) / static_cast<float>(texels);
     for (int y = 0; y < textureSize; ++y)
@@ -269,6 +280,7 @@ GarmentAsset buildGarment(const GarmentDesign& design, std::uint32_t seed) {
 
     g.material = std::make_shared<platform::Material>(design.key, platform::RenderMode::Cloth);
     g.material->setMainTexture(g.mainTexture);
+    g.material->setWrinkleMap(g.wrinkleNormals);
     g.icon = makeIcon(shape, design, decalBoxes, g.uvAreaMin, g.uvAreaMax);
     g.folding = buildFolding(design, g.uvAreaMin, g.uvAreaMax);
     return g;

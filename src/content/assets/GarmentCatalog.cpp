@@ -3,6 +3,8 @@
 
 #include "content/assets/GarmentDesign.h"
 
+#include <algorithm>
+
 namespace content {
 
 namespace {
@@ -83,6 +85,23 @@ Shape2D sleeveCapsule(Vec2 a, Vec2 b, float radius) {
     return s;
 }
 
+/// Dyes and inks, so the garments of one level differ although they share its colour. The dye
+/// goes by the three ranges a later level draws its garments from (0-7, 8-15, 16 on): the
+/// first range as the level colour is, the second deeper and cooler, the third softer and
+/// warmer. The inks take turns from a small set of deep shades, so neighbours differ too.
+void dyeAndInk(std::vector<GarmentDesign>& designs) {
+    const platform::Vec3 dyes[] = {{1.f, 1.f, 1.f}, {0.74f, 0.77f, 0.86f}, {0.96f, 0.9f, 0.82f}};
+    const platform::Vec3 inks[] = {{0.45f, 0.52f, 0.76f},
+                                   {0.72f, 0.44f, 0.46f},
+                                   {0.42f, 0.64f, 0.58f},
+                                   {0.56f, 0.54f, 0.6f},
+                                   {0.74f, 0.64f, 0.46f}};
+    for (std::size_t i = 0; i < designs.size(); ++i) {
+        designs[i].dye = dyes[std::min<std::size_t>(i / 8, 2)];
+        designs[i].ink = inks[i % 5];
+    }
+}
+
 } // namespace
 
 std::vector<GarmentDesign> garmentDesigns() {
@@ -113,7 +132,7 @@ std::vector<GarmentDesign> garmentDesigns() {
         out.push_back(std::move(g));
     }
     { // 2
-        GarmentDesign g{"Polo", "polo", {}, {}, {}, FabricPattern::Plain, 65.f};
+        GarmentDesign g{"Polo", "polo", {}, {}, {}, FabricPattern::Stripes, 65.f};
         g.outline = top({0, -0.4f}, {1.45f, 2.3f}, 0.2f,
                         sleevePolygon({{1.2f, 1.9f}, {1.9f, 1.7f}, {2.35f, 0.9f}, {1.75f, 0.6f}, {1.4f, 0.95f}}, 0.1f),
                         {0, 2.2f}, 0.45f);
@@ -396,6 +415,7 @@ std::vector<GarmentDesign> garmentDesigns() {
         g.folds = {side(0.f, false), half(0.f, false), side(1.225f, true), half(1.5f, true)};
         out.push_back(std::move(g));
     }
+    dyeAndInk(out);
     return out;
 }
 

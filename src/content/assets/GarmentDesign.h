@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/assets/Shape2D.h"
+#include "platform/core/Math.h"
 
 namespace content {
 
@@ -28,6 +29,8 @@ struct GarmentFold {
     FoldAt place = FoldAt::Given;
 };
 
+/// The print on the fabric, drawn in the garment's `ink` over its `dye` (Ribbed and Plain are
+/// tonal: no ink).
 enum class FabricPattern : unsigned char { Plain, Stripes, Checks, Dots, Ribbed, Denim };
 
 /// A printed detail: the inside of `shape` is shaded by `shade` (1 white, lower darker); an
@@ -46,6 +49,11 @@ struct GarmentDesign {
     std::vector<GarmentFold> folds;
     FabricPattern pattern = FabricPattern::Plain;
     float percentageForCompletion = 65.f;
+    /// The fabric's own colour and its print's, both multiplied by the level's garment colour
+    /// when drawn (white shows that colour as it is): garments of one level share the colour
+    /// and still differ by their dye and print.
+    platform::Vec3 dye{1.f};
+    platform::Vec3 ink{0.55f};
 };
 
 /// The catalogue in level-table order (at least 24).

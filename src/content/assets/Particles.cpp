@@ -38,6 +38,18 @@ void buildParticles(AssetLibrary& lib) {
     p.steam.shape = platform::EmitterShape::Sphere;
     p.steam.shapeRadius = 0.35f;
 
+    // Along the iron's path: one small puff at a time, drifting up and thinning out.
+    p.steamTrail = oneShot(1.f, 0);
+    p.steamTrail.bursts.clear();
+    p.steamTrail.startLifetime = {0.4f, 0.7f};
+    p.steamTrail.startSpeed = {0.15f, 0.45f};
+    p.steamTrail.startSize = {0.4f, 0.7f};
+    p.steamTrail.startColor = {Color::white().withAlpha(0.7f), Color::hex(0xEAF5FF, 0.45f)};
+    p.steamTrail.gravity = {0.f, 1.4f, 0.f};
+    p.steamTrail.shape = platform::EmitterShape::Sphere;
+    p.steamTrail.shapeRadius = 0.3f;
+    p.steamTrail.maxParticles = 48;
+
     p.confetti = oneShot(1.f, 90);
     p.confetti.startLifetime = {1.6f, 2.6f};
     p.confetti.startSpeed = {5.f, 9.f};

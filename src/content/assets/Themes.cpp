@@ -1,5 +1,6 @@
 // Colour themes, per-level colour lists, backgrounds, board textures and the shared materials.
 
+#include <algorithm>
 #include <cmath>
 
 #include "content/assets/AssetBuilders.h"
@@ -152,14 +153,18 @@ std::shared_ptr<platform::Texture> boardPrint(const std::string& name, int kind)
 
 } // namespace
 
-void buildThemes(AssetLibrary& lib) {
-    lib.themes = {
+std::vector<ColorTheme> colorThemes() {
+    return {
         theme("Sky", 0x8ED1FC, 0xFFD23F, 0xFF5A5F, 0xFF3B6B, 0x3D7BFF, 0xFFFFFF, 0xFFFFFF, false),
         theme("Mint", 0x97E6C4, 0xFFB703, 0xE63946, 0xD62859, 0x14A06B, 0xFFFFFF, 0xFFFFFF, false),
         theme("Lilac", 0xC7B5FF, 0xFFD166, 0xEF476F, 0xFF006E, 0x7045F0, 0xFFFFFF, 0xFFFFFF, false),
         theme("Peach", 0xFFC6A5, 0x5BC0EB, 0x9B5DE5, 0xC81D77, 0xF2663A, 0xFFFFFF, 0xFFFFFF, false),
         theme("Night", 0x2C3063, 0x7CFFCB, 0xFF5E78, 0xFF2E63, 0xFFB23F, 0xFFE08A, 0xFFE08A, true),
     };
+}
+
+void buildThemes(AssetLibrary& lib) {
+    lib.themes = colorThemes();
     ThemeLists& t = lib.themeLists;
     for (const ColorTheme& th : lib.themes) {
         t.myBGColors.push_back(th.background);
@@ -214,7 +219,16 @@ void buildThemes(AssetLibrary& lib) {
     m.closetStacks = material("closetStacks", RenderMode::Opaque, Color::white());
     m.plusOne = material("plusOne", RenderMode::Unlit, Color::hex(0xFFD23F));
     m.logo = material("logo", RenderMode::Transparent, Color::white());
-    m.shadow = material("shadow", RenderMode::Transparent, Color::black().withAlpha(0.18f));
+    // A soft oval: dark in the middle, fading out over its outer half, so the pointed nose of
+    // an iron never shows a square corner of shadow.
+    Raster blob(64, 64);
+    blob.paint([](platform::Vec2 q) {
+        const float r = glm::length(q / 32.f - platform::Vec2(1.f));
+        const float a = std::clamp((1.f - r) / 0.55f, 0.f, 1.f);
+        return Color::white().withAlpha(a * a * (3.f - 2.f * a));
+    });
+    m.shadow =
+        material("shadow", RenderMode::UnlitTransparent, Color::black().withAlpha(0.3f), blob.texture("ironShadow"));
 }
 
 } // namespace content

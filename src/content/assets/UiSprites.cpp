@@ -235,6 +235,127 @@ std::shared_ptr<platform::Sprite> tapHint() {
     return r.sprite("uiTapHint");
 }
 
+Color scaled(Color c, float k) { return {c.r * k, c.g * k, c.b * k, c.a}; }
+
+/// An iron seen from the side, nose to the right. Authored with the soleplate's underside from
+/// (0, 0) to (230, 0); `at` is where that corner lands and `k` the pixels per unit. The whole,
+/// steam included, spans about 280 x 150 units.
+struct IronSide {
+    Color body = white;
+    Color trim = Color::hex(0xDDE3EC);
+    Color sole = Color::hex(0xB8C2D0);
+    Color handle = Color::hex(0x2B2D42);
+    Color dial = Color::hex(0x5AC8FA);
+    Color steam = white.withAlpha(0.92f);
+    /// A dark rim around it all, so it reads on pale ground too.
+    Color rim = Color::hex(0x1B1B2F, 0.45f);
+
+    void draw(Raster& r, Vec2 at, float k) const {
+        auto p = [&](float x, float y) { return at + Vec2(x, y) * k; };
+        // The handle: a loop rising from the back, its grip on top, its front sweeping down
+        // into the body; the hole shows what lies behind.
+        Shape2D grip;
+        grip.polygon({p(16, 70), p(26, 134), p(44, 146), p(144, 146), p(168, 126), p(188, 86), p(160, 60)}, 10.f * k)
+            .polygon({p(54, 84), p(60, 112), p(72, 120), p(130, 120), p(146, 106), p(156, 88), p(130, 74)}, 8.f * k,
+                     Op::Subtract);
+        Shape2D plate;
+        plate.polygon({p(0, 0), p(232, 0), p(222, 14), p(4, 14)}, 2.f * k);
+        Shape2D shell;
+        shell.polygon({p(3, 12), p(228, 12), p(196, 34), p(148, 60), p(88, 78), p(20, 82), p(5, 66)}, 5.f * k);
+        Shape2D whole = grip;
+        whole.add(plate).add(shell);
+        r.outline(whole, 6.f * k, rim);
+        r.shape(grip, handle);
+        r.shape(plate, sole);
+        r.shape(shell, body);
+        // A chrome band above the sole, a shine along the top, a temperature dial on the side.
+        Shape2D band;
+        band.polygon({p(4, 12), p(226, 12), p(212, 22), p(6, 22)}, 1.f * k);
+        r.shape(band, trim);
+        r.shape(Shape2D().capsule(p(34, 70), p(96, 64), 3.5f * k), trim);
+        r.shape(Shape2D().circle(p(62, 46), 11.f * k), trim);
+        r.shape(Shape2D().circle(p(62, 46), 7.f * k), dial);
+        Shape2D puffs;
+        puffs.circle(p(248, 18), 12.f * k).circle(p(266, 42), 16.f * k).circle(p(254, 72), 11.f * k);
+        r.outline(puffs, 4.f * k, rim.withAlpha(rim.a * 0.5f));
+        r.shape(puffs, steam);
+    }
+};
+
+} // namespace
+
+std::shared_ptr<platform::Sprite> titleLogo(const ColorTheme& theme) {
+    // A badge in the theme's interface colour: a white iron, seen from the side, glides over a
+    // folded cloth in the theme's bright colour, pressed flat behind it and creased ahead.
+    // The badge stands lit in the scene, which lightens it: its colours are drawn a little deep.
+    constexpr float S = 512.f;
+    Raster r(static_cast<int>(S), static_cast<int>(S));
+    const Vec2 c{S * 0.5f, S * 0.5f};
+    const Color badge = scaled(theme.ui.withAlpha(1.f), 0.86f);
+    r.shape(disc(c - Vec2(0.f, 10.f), 236.f), scaled(badge, 0.72f));
+    r.shape(disc(c, 236.f), badge);
+    r.shape(ringShape(c, 222.f, 214.f), white.withAlpha(0.2f));
+
+    // The cloth: a folded piece, its fold rounded at the left; flat where the iron has been,
+    // rucked up in creases ahead of its nose.
+    const Color cloth = theme.goodBall.withAlpha(1.f);
+    const Color clothEdge = scaled(cloth, 0.62f);
+    Shape2D under;
+    under.roundedBox({258.f, 128.f}, {196.f, 16.f}, 16.f).circle(c, 228.f, Op::Intersect);
+    r.outline(under, 4.f, clothEdge);
+    r.shape(under, scaled(cloth, 0.82f));
+    std::vector<Vec2> top{{66.f, 140.f}, {54.f, 154.f}, {66.f, 168.f}};
+    for (float x = 90.f; x <= 366.f; x += 23.f) top.emplace_back(x, 170.f);
+    for (float x = 372.f; x <= 462.f; x += 3.f) {
+        const float rise = std::min(1.f, (x - 366.f) / 30.f);
+        top.emplace_back(x, 172.f + rise * (10.f + 10.f * std::sin((x - 372.f) * 0.2f)));
+    }
+    top.emplace_back(462.f, 140.f);
+    Shape2D layer;
+    layer.polygon(top, 3.f).circle(c, 228.f, Op::Intersect);
+    r.outline(layer, 4.f, clothEdge);
+    r.shape(layer, cloth);
+    r.shape(pill({210.f, 162.f}, {130.f, 2.5f}), white.withAlpha(0.6f)); // the pressed part's sheen
+    for (float x : {392.f, 422.f, 450.f})                                // the creases' shadows
+        r.shape(Shape2D().capsule({x, 150.f}, {x + 4.f, 172.f}, 2.f), clothEdge.withAlpha(0.6f));
+
+    // Speed lines behind the iron.
+    r.shape(pill({84.f, 232.f}, {24.f, 5.f}), white.withAlpha(0.6f));
+    r.shape(pill({96.f, 262.f}, {17.f, 5.f}), white.withAlpha(0.45f));
+
+    IronSide iron;
+    iron.trim = lerp(badge, white, 0.6f);
+    iron.dial = badge;
+    iron.draw(r, {112.f, 174.f}, 1.15f);
+    return r.sprite("uiLogo" + theme.name);
+}
+
+namespace {
+
+std::shared_ptr<platform::Sprite> ironProfile() {
+    Raster r(320, 200);
+    r.shape(pill({132.f, 13.f}, {118.f, 5.f}), Color::hex(0x1B1B2F, 0.25f)); // its shadow on the cloth
+    IronSide().draw(r, {16.f, 16.f}, 1.f);
+    return r.sprite("uiIronProfile");
+}
+
+/// One scallop of the cover's hem: the cloth runs in from the left (or, mirrored, the right)
+/// and ends in a soft bulge, with a row of stitches just inside it.
+std::shared_ptr<platform::Sprite> wipeHem(bool back) {
+    constexpr float W = 128.f, H = 192.f;
+    Raster r(static_cast<int>(W), static_cast<int>(H));
+    auto x = [&](float v) { return back ? W - v : v; };
+    Shape2D s;
+    s.roundedBox({x(30.f), H * 0.5f}, {30.f, H * 0.5f + 2.f}, 0.f);
+    s.circle({x(-12.f), H * 0.5f}, 120.f);
+    s.halfPlane({0.f, 0.f}, {0.f, -1.f}).halfPlane({0.f, H}, {0.f, 1.f});
+    r.shape(s, white);
+    const Color stitch{0.8f, 0.8f, 0.8f, 1.f};
+    for (float y : {20.f, 68.f, 116.f, 164.f})
+        r.shape(Shape2D().capsule({x(34.f), y}, {x(34.f), y + 26.f}, 3.f), stitch);
+    return r.sprite(back ? "uiWipeHemBack" : "uiWipeHem");
+}
+
 std::shared_ptr<platform::Sprite> storeArrow() {
     Raster r(96, 128);
     Shape2D s;
@@ -243,21 +364,6 @@ std::shared_ptr<platform::Sprite> storeArrow() {
     r.outline(s, 6.f, Color::hex(0x2B2D42).withAlpha(0.45f));
     r.shape(s, white);
     return r.sprite("uiStoreArrow");
-}
-
-std::shared_ptr<platform::Sprite> logo() {
-    Raster r(256, 256);
-    r.shape(disc({128, 122}, 118), Color::hex(0x2A5BD7));
-    r.shape(disc({128, 128}, 118), Color::hex(0x3D7BFF));
-    Shape2D iron;
-    iron.polygon({{52, 78}, {204, 78}, {196, 104}, {150, 150}, {84, 150}, {56, 104}}, 6.f);
-    iron.capsule({96, 150}, {96, 184}, 9.f).capsule({96, 184}, {176, 184}, 9.f).capsule({176, 184}, {160, 150}, 9.f);
-    r.shape(iron, white);
-    r.shape(pill({128, 84}, {70, 4}), Color::hex(0xBFD3FF));
-    Shape2D steam;
-    steam.circle({206, 180}, 16).circle({222, 200}, 12).circle({196, 206}, 10);
-    r.shape(steam, white.withAlpha(0.85f));
-    return r.sprite("uiLogo");
 }
 
 } // namespace
@@ -292,7 +398,9 @@ void buildUiSprites(AssetLibrary& lib) {
     s.close = closeIcon();
     s.tapHint = tapHint();
     s.storeArrow = storeArrow();
-    s.logo = logo();
+    s.ironProfile = ironProfile();
+    s.wipeHem = wipeHem(false);
+    s.wipeHemBack = wipeHem(true);
     s.white = Raster(8, 8, white).sprite("uiWhite");
 }
 

@@ -17,10 +17,10 @@ std::filesystem::path resolveDataFolder(const std::filesystem::path& configured)
 
 Engine::Engine(const EngineSettings& settings)
     : config(settings), logger(settings.echoLog, settings.logSinks), rng(settings.seed),
-      physicsWorld(std::make_unique<PhysicsWorld>(logger)), world(std::make_unique<Scene>(*this)),
-      sceneManager(std::make_unique<SceneManager>(*world, logger)), dataDir(resolveDataFolder(settings.dataFolder)),
-      sound(clock), platformServices(logger, clock, *world, dataDir), eventSystem(std::make_unique<EventSystem>(*this)),
-      tweenSystem(rng, world.get()) {
+      effectsRng(settings.seed ^ 0x9e3779b9u), physicsWorld(std::make_unique<PhysicsWorld>(logger)),
+      world(std::make_unique<Scene>(*this)), sceneManager(std::make_unique<SceneManager>(*world, logger)),
+      dataDir(resolveDataFolder(settings.dataFolder)), sound(clock), platformServices(logger, clock, *world, dataDir),
+      eventSystem(std::make_unique<EventSystem>(*this)), tweenSystem(rng, world.get()) {
     display.setSize(settings.screenWidth, settings.screenHeight);
 }
 

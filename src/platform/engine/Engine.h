@@ -65,6 +65,10 @@ public:
     Time& time() { return clock; }
     Screen& screen() { return display; }
     Random& random() { return rng; }
+    /// Draws for looks only (particles): seeded from the same seed, but apart from `random()`, so
+    /// an effect added, or a window's frame rate changing how many particles a burst emits,
+    /// never changes what the game draws next.
+    Random& effectsRandom() { return effectsRng; }
     Input& input() { return inputState; }
     Scheduler& scheduler() { return sched; }
     Scene& scene() { return *world; }
@@ -96,6 +100,7 @@ private:
     Time clock;
     Screen display;
     Random rng;
+    Random effectsRng;
     Input inputState;
     Scheduler sched;
     RenderSettings renderSet;

@@ -9,7 +9,7 @@ Material::Material(std::string name, RenderMode mode)
 
 Material::Material(const Material& other)
     : assetId(nextAssetId()), materialName(other.materialName), tint(other.tint), mainTex(other.mainTex),
-      offset(other.offset), scale(other.scale), mode(other.mode), mask(other.mask) {}
+      offset(other.offset), scale(other.scale), mode(other.mode), mask(other.mask), wrinkles(other.wrinkles) {}
 
 Material& Material::operator=(const Material& other) {
     if (this == &other) return *this;
@@ -20,6 +20,7 @@ Material& Material::operator=(const Material& other) {
     scale = other.scale;
     mode = other.mode;
     mask = other.mask;
+    wrinkles = other.wrinkles;
     ++changes;
     return *this;
 }
@@ -51,6 +52,11 @@ void Material::setRenderMode(RenderMode value) {
 
 void Material::setPaintMask(std::shared_ptr<Texture> value) {
     mask = std::move(value);
+    ++changes;
+}
+
+void Material::setWrinkleMap(std::shared_ptr<Texture> value) {
+    wrinkles = std::move(value);
     ++changes;
 }
 

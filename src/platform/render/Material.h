@@ -7,10 +7,17 @@
 //   Opaque       lit by the scene's lights, ambient and fog
 //   Unlit        colour and texture as they are (UI-like props, effects)
 //   Transparent  lit, alpha blended, drawn after opaque things, far to near
+//   UnlitTransparent  colour and texture as they are, alpha blended, drawn with the
+//                transparent things (soft shadows, glows)
 //   Cloth        a garment: lit, drawn wrinkled where the paint mask is unset (red 0) and
 //                smooth where it is set (red 255), blending in between; no mask means
 //                wrinkled all over. The mask is sampled at the mesh uv without offset/scale,
-//                so painting in uv space lands where it is drawn.
+//                so painting in uv space lands where it is drawn. A cloth's wrinkle map
+//                gives its creases: a tangent-space normal in rgb (x along u, y along v) and
+//                the crease depth in alpha (255 flat), sampled at the mesh uv like the mask;
+//                the backend lights the creases by it where the cloth is wrinkled (no map:
+//                a generic crumple). Pressed cloth is flat and has a soft sheen; both states
+//                show a fine weave.
 // Copies are independent materials with their own id (that is what a renderer's own
 // instance is). Every change bumps `version()`. Share as `std::shared_ptr<Material>`.
 // Main thread only.
@@ -24,7 +31,7 @@
 
 namespace platform {
 
-enum class RenderMode { Opaque, Unlit, Transparent, Cloth };
+enum class RenderMode { Opaque, Unlit, Transparent, Cloth, UnlitTransparent };
 
 class Material {
 public:
@@ -50,9 +57,12 @@ public:
     /// Cloth only: where the garment has been ironed smooth.
     const std::shared_ptr<Texture>& paintMask() const { return mask; }
     void setPaintMask(std::shared_ptr<Texture> mask);
+    /// Cloth only: the creases' normals and depth (see above).
+    const std::shared_ptr<Texture>& wrinkleMap() const { return wrinkles; }
+    void setWrinkleMap(std::shared_ptr<Texture> map);
 
-    /// Transparent mode, the one that needs sorting and blending.
-    bool isTransparent() const { return mode == RenderMode::Transparent; }
+    /// The blended modes, the ones that need sorting and blending.
+    bool isTransparent() const { return mode == RenderMode::Transparent || mode == RenderMode::UnlitTransparent; }
 
     std::uint64_t version() const { return changes; }
 
@@ -65,6 +75,7 @@ private:
     Vec2 scale{1.f};
     RenderMode mode;
     std::shared_ptr<Texture> mask;
+    std::shared_ptr<Texture> wrinkles;
     std::uint64_t changes = 0;
 };
 

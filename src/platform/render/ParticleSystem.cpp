@@ -113,7 +113,7 @@ void ParticleSystem::emitCycle(float dt) {
 
 void ParticleSystem::spawn(float age) {
     if (live.size() >= static_cast<std::size_t>(std::max(config.maxParticles, 0))) return;
-    Random& random = engine().random();
+    Random& random = engine().effectsRandom();
     Particle p;
     p.lifetime = std::max(config.startLifetime.pick(random), 0.f);
     const float speed = config.startSpeed.pick(random);

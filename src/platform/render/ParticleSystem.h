@@ -11,7 +11,7 @@
 // `gravity` (world units/s^2, in world space) and are kept in the simulation space: World
 // (left behind when the emitter moves) or Local (carried with it; draw them through
 // `simulationToWorld()`). The simulation runs in `update` with the frame's delta time and
-// the engine's Random, so a seeded run repeats. Main thread only.
+// the engine's effects Random, so a seeded run repeats and particles never shift the game's draws. Main thread only.
 
 #include <vector>
 

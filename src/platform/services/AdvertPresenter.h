@@ -8,13 +8,16 @@
 
 #include <functional>
 
+#include "platform/services/HouseAdvert.h"
+
 namespace platform {
 
 class AdvertPresenter {
 public:
     virtual ~AdvertPresenter() = default;
-    /// The full-screen house advert; `onClosed` when the player has closed it.
-    virtual void showInterstitial(std::function<void()> onClosed) = 0;
+    /// The full-screen house advert showing `content` (copied if kept; it may be empty);
+    /// `onClosed` when the player has closed it.
+    virtual void showInterstitial(const HouseAdvert& content, std::function<void()> onClosed) = 0;
     /// A rewarded advert; `onFinished(true)` when it was watched to the end, false when the
     /// player closed it early (no reward).
     virtual void showRewarded(std::function<void(bool watchedToEnd)> onFinished) = 0;

@@ -60,6 +60,17 @@ void Adverts::showRewarded() {
     });
 }
 
+void Adverts::setHouseAdvertSource(const void* owner, std::function<HouseAdvert()> source) {
+    houseOwner = owner;
+    houseSource = std::move(source);
+}
+
+void Adverts::clearHouseAdvertSource(const void* owner) {
+    if (owner != houseOwner) return;
+    houseOwner = nullptr;
+    houseSource = nullptr;
+}
+
 void Adverts::showInterstitial() {
     if (!usable("showInterstitial")) return;
     if (showing) {
@@ -68,9 +79,10 @@ void Adverts::showInterstitial() {
     }
     showing = true;
     ++interstitialsShown;
+    shownHouse = houseSource ? houseSource() : HouseAdvert{};
     const std::uint64_t serial = ++showSerial;
     std::weak_ptr<bool> guard = alive;
-    output->showInterstitial([this, guard, serial] {
+    output->showInterstitial(shownHouse, [this, guard, serial] {
         if (!guard.expired()) finishShow(serial, false, false);
     });
 }

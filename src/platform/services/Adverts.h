@@ -7,7 +7,8 @@
 // when it has been watched the receiver gets "REWARDAPPROVEDINFO", then "HIDDENREWARDED"
 // (only the latter if the player closed it early). Showing when nothing is ready does
 // nothing. `showInterstitial()` shows the house advert, always available, and sends
-// "HIDDENINTERSTITIAL" when it closes. One advert is on screen at a time.
+// "HIDDENINTERSTITIAL" when it closes; what it shows is asked of the house advert's source
+// at that moment (none installed: an empty advert). One advert is on screen at a time.
 // Events go, in order, to the AdEventReceiver component on the active scene object named by
 // `setEventReceiver`, looked up when the event is delivered; with no such object or
 // component the event is dropped with a warning line. Delivery happens only in `update`
@@ -16,12 +17,14 @@
 // waits for the next frame. Main thread only.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/services/AdEventReceiver.h"
 #include "platform/services/AdvertPresenter.h"
+#include "platform/services/HouseAdvert.h"
 #include "platform/services/SimulatedAdvertPresenter.h"
 
 namespace platform {
@@ -57,6 +60,15 @@ public:
     /// An advert is on screen.
     bool isShowing() const { return showing; }
 
+    /// Who fills the house advert: `source` is asked for the content each time an
+    /// interstitial shows. `owner` names the installer, so that only it can take the source
+    /// away again (a successor that installed its own is left in place).
+    void setHouseAdvertSource(const void* owner, std::function<HouseAdvert()> source);
+    void clearHouseAdvertSource(const void* owner);
+    bool hasHouseAdvertSource() const { return static_cast<bool>(houseSource); }
+    /// What the latest interstitial showed (empty before the first).
+    const HouseAdvert& shownHouseAdvert() const { return shownHouse; }
+
     int rewardedShownCount() const { return rewardedShown; }
     int interstitialShownCount() const { return interstitialsShown; }
 
@@ -83,6 +95,9 @@ private:
     AdvertPresenter* output = &simulated;
     std::string receiverName;
     std::vector<std::string> queued;
+    const void* houseOwner = nullptr;
+    std::function<HouseAdvert()> houseSource;
+    HouseAdvert shownHouse;
     // Presenter callbacks check this, so a late callback after we are gone does nothing.
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
     std::uint64_t showSerial = 0;

@@ -6,7 +6,7 @@
 
 namespace platform {
 
-void SimulatedAdvertPresenter::showInterstitial(std::function<void()> onClosed) {
+void SimulatedAdvertPresenter::showInterstitial(const HouseAdvert& /*content*/, std::function<void()> onClosed) {
     finish = std::move(onClosed);
     dueAt = time.timeAsDouble() + static_cast<double>(interstitialSeconds);
 }

@@ -15,7 +15,7 @@ class SimulatedAdvertPresenter final : public AdvertPresenter {
 public:
     explicit SimulatedAdvertPresenter(const Time& clock) : time(clock) {}
 
-    void showInterstitial(std::function<void()> onClosed) override;
+    void showInterstitial(const HouseAdvert& content, std::function<void()> onClosed) override;
     void showRewarded(std::function<void(bool watchedToEnd)> onFinished) override;
     void update(double now) override;
 
