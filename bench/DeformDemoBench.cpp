@@ -28,6 +28,7 @@
 #include "BareBullet.h"
 #include "BenchGoal.h"
 #include "DemoContacts.h"
+#include "DemoRun.h"
 #include "DemoScene.h"
 #include "backends/desktop/DesktopRuntime.h"
 #include "backends/headless/HeadlessRuntime.h"
@@ -274,15 +275,19 @@ struct FrameTimes {
     double busy = 0.0, idle = 0.0;
     std::size_t triangles = 0;
     int drawCalls = 0;
+    float scale = 1.f; // the scene's share of the window at the end
 };
-FrameTimes framesAt(int width, int height) {
+FrameTimes framesAt(int width, int height, bool asTheDemo = false) {
     FrameTimes out;
-    platform::DesktopSettings window;
-    window.width = width;
-    window.height = height;
+    DemoOptions options;
+    options.windowWidth = width;
+    options.windowHeight = height;
+    // As the demo opens it (the scene's share of the window following its frames on a
+    // software renderer), or the whole window drawn every frame.
+    platform::DesktopSettings window = demoWindowSettings(options);
+    window.dynamicResolution = asTheDemo;
     window.hidden = true;
     window.vsync = false;
-    window.sound = false;
     auto runtime = platform::DesktopRuntime::open(quiet(), window, out.error);
     if (!runtime) return out;
     out.opened = true;
@@ -316,6 +321,7 @@ FrameTimes framesAt(int width, int height) {
     out.idle = median(idle);
     out.triangles = runtime->sceneStats().triangles;
     out.drawCalls = runtime->sceneStats().drawCalls;
+    out.scale = runtime->sceneScale();
     return out;
 }
 
@@ -326,22 +332,24 @@ void drawnFrame() {
     ::setenv("LIBGL_ALWAYS_SOFTWARE", "1", 0);
     ::setenv("EGL_PLATFORM", "surfaceless", 0);
     const DemoOptions defaults;
-    const FrameTimes main = framesAt(defaults.windowWidth, defaults.windowHeight);
+    const FrameTimes main = framesAt(defaults.windowWidth, defaults.windowHeight, true);
     if (!main.opened) {
         std::printf("   no offscreen GL: %s\n", main.error.c_str());
         goals.push_back({"demo frame, 30 shots in flight", "not measured", "<= 16.7 ms", false});
         return;
     }
-    std::printf("renderer %s, %dx%d (the default window): busy frame %6.2f ms | the same room idle %6.2f ms | %zu "
-                "triangles in %d draws\n",
-                main.renderer.c_str(), defaults.windowWidth, defaults.windowHeight, main.busy, main.idle,
+    std::printf("renderer %s, %dx%d (the default window) as the demo draws it (the scene at %.2f of the window a "
+                "side at the end): busy frame %6.2f ms | the same room idle %6.2f ms | %zu triangles in %d draws\n",
+                main.renderer.c_str(), defaults.windowWidth, defaults.windowHeight, main.scale, main.busy, main.idle,
                 main.triangles, main.drawCalls);
-    // Where the time goes: the same frames in smaller windows (what scales with the pixels).
-    for (const auto& [w, h] : {std::pair{960, 540}, std::pair{640, 360}}) {
-        const FrameTimes smaller = framesAt(w, h);
-        if (smaller.opened)
-            std::printf("   %dx%d: busy frame %6.2f ms (%.2fx the default) | idle %6.2f ms\n", w, h, smaller.busy,
-                        smaller.busy / main.busy, smaller.idle);
+    // Where the time goes: the whole window drawn every frame, and smaller windows (what scales
+    // with the pixels).
+    for (const auto& [w, h] :
+         {std::pair{defaults.windowWidth, defaults.windowHeight}, std::pair{960, 540}, std::pair{640, 360}}) {
+        const FrameTimes whole = framesAt(w, h);
+        if (whole.opened)
+            std::printf("   %dx%d, every pixel drawn: busy frame %6.2f ms (%.2fx the demo's) | idle %6.2f ms\n", w, h,
+                        whole.busy, whole.busy / main.busy, whole.idle);
     }
     goals.push_back({"demo frame, 30 shots in flight and meshes denting", fmt("%.2f ms", main.busy), "<= 16.7 ms",
                      main.busy <= 16.7});

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <functional>
 
+#include <meshoptimizer.h>
+
 #include "platform/render/Bounds.h"
 
 namespace deformdemo {
@@ -26,27 +28,41 @@ constexpr std::array<Face, 6> cubeFaces{{
     {{0, -1, 0}, {1, 0, 0}, {0, 0, -1}},
 }};
 
-// Appends a cube of `divisions` quads a face, each point of the unit cube [-1, 1]^3 mapped
-// through `place`.
-void appendCube(int divisions, const std::function<Vec3(const Vec3&)>& place, std::vector<Vec3>& positions,
+// Appends a cube of `cells` quads along each axis (x, y, z), each point of the unit cube
+// [-1, 1]^3 mapped through `place`.
+void appendCube(const glm::ivec3& cells, const std::function<Vec3(const Vec3&)>& place, std::vector<Vec3>& positions,
                 std::vector<std::uint32_t>& triangles) {
-    const int n = std::max(divisions, 1);
-    const auto side = static_cast<std::uint32_t>(n + 1);
+    const auto along = [&cells](const Vec3& axis) {
+        return std::max(1, static_cast<int>(std::lround(glm::dot(glm::abs(axis), Vec3(cells)))));
+    };
     for (const Face& f : cubeFaces) {
+        const int across = along(f.right), high = along(f.up);
         const auto base = static_cast<std::uint32_t>(positions.size());
-        for (int i = 0; i <= n; ++i)
-            for (int j = 0; j <= n; ++j) {
-                const float a = -1.f + 2.f * static_cast<float>(i) / static_cast<float>(n);
-                const float b = -1.f + 2.f * static_cast<float>(j) / static_cast<float>(n);
+        for (int i = 0; i <= across; ++i)
+            for (int j = 0; j <= high; ++j) {
+                const float a = -1.f + 2.f * static_cast<float>(i) / static_cast<float>(across);
+                const float b = -1.f + 2.f * static_cast<float>(j) / static_cast<float>(high);
                 positions.push_back(place(f.normal + f.right * a + f.up * b));
             }
-        for (std::uint32_t i = 0; i + 1 < side; ++i)
+        const auto side = static_cast<std::uint32_t>(high + 1);
+        for (std::uint32_t i = 0; i < static_cast<std::uint32_t>(across); ++i)
             for (std::uint32_t j = 0; j + 1 < side; ++j) {
                 const std::uint32_t p00 = base + i * side + j, p01 = p00 + 1, p10 = p00 + side, p11 = p10 + 1;
                 // (-r, -u), (-r, +u), (+r, +u), (+r, -u): clockwise from outside.
                 triangles.insert(triangles.end(), {p00, p01, p11, p00, p11, p10});
             }
     }
+}
+
+void appendCube(int divisions, const std::function<Vec3(const Vec3&)>& place, std::vector<Vec3>& positions,
+                std::vector<std::uint32_t>& triangles) {
+    appendCube(glm::ivec3(std::max(divisions, 1)), place, positions, triangles);
+}
+
+// Quads along each side of a box of `size` so that each is about `cellSize` long (at least one).
+glm::ivec3 cellsFor(const Vec3& size, float cellSize) {
+    const Vec3 n = glm::max(glm::round(size / std::max(cellSize, 1e-3f)), Vec3(1.f));
+    return glm::ivec3(n);
 }
 
 std::shared_ptr<platform::Mesh> finish(const char* name, std::vector<Vec3> positions,
@@ -89,16 +105,19 @@ std::shared_ptr<platform::Mesh> makeRoundedBox(const Vec3& size, float bevel, in
     return finish("RoundedBox", std::move(positions), std::move(triangles));
 }
 
-std::shared_ptr<platform::Mesh> makeCarBody(int divisions) {
+std::shared_ptr<platform::Mesh> makeCarBody(float cellSize) {
     std::vector<Vec3> positions;
     std::vector<std::uint32_t> triangles;
-    // Chassis, cabin set back, bonnet slope as a lower box in front, four wheels.
-    appendCube(divisions, roundedBoxPlacer({2.4f, 0.5f, 1.1f}, 0.14f, {0.f, 0.f, 0.f}), positions, triangles);
-    appendCube(divisions, roundedBoxPlacer({1.25f, 0.45f, 0.96f}, 0.16f, {-0.25f, 0.42f, 0.f}), positions, triangles);
-    appendCube(divisions / 2, roundedBoxPlacer({0.5f, 0.16f, 1.0f}, 0.07f, {0.82f, 0.28f, 0.f}), positions, triangles);
+    // Chassis, cabin set back, bonnet slope as a lower box in front, four wheels; each box
+    // gets quads of about `cellSize` along each of its sides.
+    const auto part = [&](const Vec3& size, float bevel, const Vec3& at) {
+        appendCube(cellsFor(size, cellSize), roundedBoxPlacer(size, bevel, at), positions, triangles);
+    };
+    part({2.4f, 0.5f, 1.1f}, 0.14f, {0.f, 0.f, 0.f});
+    part({1.25f, 0.45f, 0.96f}, 0.16f, {-0.25f, 0.42f, 0.f});
+    part({0.5f, 0.16f, 1.0f}, 0.07f, {0.82f, 0.28f, 0.f});
     for (float x : {-0.78f, 0.78f})
-        for (float z : {-0.56f, 0.56f})
-            appendCube(divisions / 2, roundedBoxPlacer({0.5f, 0.5f, 0.2f}, 0.2f, {x, -0.27f, z}), positions, triangles);
+        for (float z : {-0.56f, 0.56f}) part({0.5f, 0.5f, 0.2f}, 0.2f, {x, -0.27f, z});
     // Centre it on its box.
     const platform::Bounds box = platform::Bounds::fromPoints(positions);
     for (Vec3& p : positions) p -= box.center;
@@ -122,6 +141,27 @@ std::shared_ptr<platform::Mesh> makeWallPanel(const platform::Vec2& size, int co
             triangles.insert(triangles.end(), {p00, p01, p11, p00, p11, p10});
         }
     return finish("WallPanel", std::move(positions), std::move(triangles));
+}
+
+ModelData simplified(const ModelData& model, std::size_t maxTriangles) {
+    if (model.triangles.size() / 3 <= maxTriangles) return model;
+    const std::size_t count = model.positions.size();
+    std::vector<std::uint32_t> kept(model.triangles.size());
+    // An error bound of a few hundredths of the model's size: the count decides, the
+    // silhouette stays.
+    const std::size_t indexes =
+        meshopt_simplify(kept.data(), model.triangles.data(), model.triangles.size(), &model.positions[0].x, count,
+                         sizeof(Vec3), maxTriangles * 3, 0.05f, 0, nullptr);
+    kept.resize(indexes);
+    if (kept.empty()) return model;
+    // The vertices still used, in the order the triangles first use them.
+    ModelData out;
+    out.positions.resize(count);
+    const std::size_t used = meshopt_optimizeVertexFetch(out.positions.data(), kept.data(), kept.size(),
+                                                         model.positions.data(), count, sizeof(Vec3));
+    out.positions.resize(used);
+    out.triangles = std::move(kept);
+    return out;
 }
 
 std::shared_ptr<platform::Mesh> meshOfModel(const ModelData& model, float largestSide) {

@@ -17,10 +17,14 @@ namespace deformdemo {
 std::shared_ptr<platform::Mesh> makeDenseSphere(float radius, int divisions);
 /// A box of `size` whose edges are rounded with `bevel` (clamped to half the smallest side).
 std::shared_ptr<platform::Mesh> makeRoundedBox(const platform::Vec3& size, float bevel, int divisions);
-/// A car-like body: a bevelled chassis, a cabin and four wheels, about 2.4 long (along x).
-std::shared_ptr<platform::Mesh> makeCarBody(int divisions);
+/// A car-like body: a bevelled chassis, a cabin and four wheels, about 2.4 long (along x),
+/// in quads of about `cellSize` along every side of each part.
+std::shared_ptr<platform::Mesh> makeCarBody(float cellSize);
 /// A standing panel of `size` (x wide, y high) facing -z, `columns` x `rows` quads.
 std::shared_ptr<platform::Mesh> makeWallPanel(const platform::Vec2& size, int columns, int rows);
+/// The model with at most `maxTriangles` triangles, edges collapsed onto its own vertices
+/// (so every vertex kept is one of the model's, unmoved); as it is when already that light.
+ModelData simplified(const ModelData& model, std::size_t maxTriangles);
 /// A model's mesh, centred, scaled so its largest side is `largestSide`, and mirrored along z
 /// (model files are right-handed; this world is left-handed).
 std::shared_ptr<platform::Mesh> meshOfModel(const ModelData& model, float largestSide);

@@ -69,14 +69,7 @@ int runHeadless(const DemoOptions& o, std::ostream& out, std::ostream& err) {
 
 int runWindow(const DemoOptions& o, std::ostream& err) {
     const bool screenshot = !o.screenshot.empty();
-    platform::DesktopSettings window;
-    window.width = o.windowWidth;
-    window.height = o.windowHeight;
-    window.fullscreen = o.fullscreen && !screenshot;
-    window.hidden = screenshot;
-    window.vsync = !screenshot;
-    window.sound = false;
-    window.title = "Wrinkle-Free deform demo";
+    const platform::DesktopSettings window = demoWindowSettings(o);
     if (screenshot) ::setenv("SDL_VIDEODRIVER", "offscreen", 1);
     platform::EngineSettings settings;
     settings.seed = o.seed;
@@ -118,6 +111,20 @@ int runWindow(const DemoOptions& o, std::ostream& err) {
 }
 
 } // namespace
+
+platform::DesktopSettings demoWindowSettings(const DemoOptions& o) {
+    const bool screenshot = !o.screenshot.empty();
+    platform::DesktopSettings window;
+    window.width = o.windowWidth;
+    window.height = o.windowHeight;
+    window.fullscreen = o.fullscreen && !screenshot;
+    window.hidden = screenshot;
+    window.vsync = !screenshot;
+    window.dynamicResolution = !screenshot;
+    window.sound = false;
+    window.title = "Wrinkle-Free deform demo";
+    return window;
+}
 
 ScriptedVolley::ScriptedVolley(DemoScene& scene, platform::Engine& engine, unsigned seed)
     : scene(scene), engine(engine), state(seed) {}

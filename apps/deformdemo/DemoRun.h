@@ -8,6 +8,7 @@
 #include <ostream>
 
 #include "DemoOptions.h"
+#include "backends/desktop/DesktopRuntime.h"
 
 namespace platform {
 class Engine;
@@ -18,6 +19,11 @@ namespace deformdemo {
 struct DemoScene;
 
 int runDemo(const DemoOptions& options, std::ostream& out, std::ostream& err);
+
+/// The demo's window: the options' size; on a software renderer the 3D scene is drawn at the
+/// share of the window its frames can afford (the UI at full size), except for a screenshot,
+/// which is drawn whole, hidden and without vsync.
+platform::DesktopSettings demoWindowSettings(const DemoOptions& options);
 
 /// The scripted shooter: fires at points on the meshes chosen from `seed`, one shot every
 /// `framesApart` frames; `step` advances the caller's runtime by one frame.

@@ -190,14 +190,24 @@ DemoScene buildDemoScene(platform::Engine& engine, const DemoOptions& options, s
         Color color;
         float x, standWidth;
     };
+    // How dense the meshes are: about 0.07 units between vertices. The player stands 8 to 10
+    // units away, where a unit is about 70 pixels of the default window, so that is about 5
+    // pixels, and the silhouettes stay round; the smallest dent a shot makes (power 2) reaches
+    // 0.7 units, 10 vertices from its deepest point to its rim, so every dent is a smooth bowl.
+    // Denser meshes cost a software renderer its frame (each triangle is set up and binned
+    // whatever its size) and show nothing more. The drawn mesh is the dented one. A shot, a
+    // ball 10 pixels across, needs no more than 2 quads a face.
+    constexpr float cell = 0.07f;
+    constexpr std::size_t modelTriangles = 6000;
     std::vector<Exhibit> exhibits{
-        {"sphere", makeDenseSphere(0.8f, 72), Color::hex(0xD9503F), -4.6f, 1.3f},
-        {"car", makeCarBody(24), Color::hex(0x2F7FC1), -1.5f, 2.7f},
-        {"panel", makeWallPanel({2.f, 1.6f}, 140, 112), Color::hex(0xC8A24A), 1.6f, 1.3f},
+        {"sphere", makeDenseSphere(0.8f, 24), Color::hex(0xD9503F), -4.6f, 1.3f},
+        {"car", makeCarBody(cell), Color::hex(0x2F7FC1), -1.5f, 2.7f},
+        {"panel", makeWallPanel({2.f, 1.6f}, 28, 23), Color::hex(0xC8A24A), 1.6f, 1.3f},
     };
     std::string why;
     if (auto model = loadModel(options.model, why))
-        exhibits.push_back({"model", meshOfModel(*model, 1.6f), Color::hex(0xE3DDD0), 4.6f, 1.3f});
+        exhibits.push_back(
+            {"model", meshOfModel(simplified(*model, modelTriangles), 1.6f), Color::hex(0xE3DDD0), 4.6f, 1.3f});
     else
         errors << "wrinklefree-deform-demo: the model is left out: " << why << "\n";
 
@@ -220,7 +230,7 @@ DemoScene buildDemoScene(platform::Engine& engine, const DemoOptions& options, s
     }
 
     // The projectile: a small ball on a rigid body.
-    const auto shotMesh = makeDenseSphere(shotRadius, 4);
+    const auto shotMesh = makeDenseSphere(shotRadius, 2);
     const auto shotLook = material("Shot", Color::hex(0x202225));
     assets.bullet = platform::Prefab("Bullet", [shotMesh, shotLook](platform::Scene& s) -> SceneObject& {
         SceneObject& o = s.createObject("Bullet");
