@@ -84,7 +84,9 @@ TEST(HeadlessFallback, TheProgramWithNoDisplayPlaysALevelAndLeavesThePlayersSave
         SCOPED_TRACE(c.savedIn.string());
         const auto r = testsupport::runProgram(WF_GAME_PROGRAM, c.args, o);
         ASSERT_EQ(r.exitCode, 0) << r.out << r.err;
-        EXPECT_NE(r.err.find("no display"), std::string::npos) << r.err;
+        // A window build finds no display; a build without windows says it has none.
+        EXPECT_TRUE(r.err.find("no display") != std::string::npos || r.err.find("has no window") != std::string::npos)
+            << r.err;
         EXPECT_NE(r.out.find("completed 1 levels"), std::string::npos) << r.out;
         platform::Log log(false);
         const auto player = home / "data" / "wrinklefree";
