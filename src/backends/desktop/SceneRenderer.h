@@ -99,6 +99,7 @@ private:
     bool applyMaterial(const Material* material);
     void setModel(const Mat4& model);
     void drawRenderer(Renderer& renderer);
+    void setCulling(bool on);
     void drawExploders(const RenderList& list, bool transparentPass);
     void drawParticles(const RenderList& list, const CameraState& camera);
     void collectGarbage();
@@ -121,6 +122,7 @@ private:
     std::vector<std::pair<float, Renderer*>> opaqueDepths;
     Material defaultMaterial{"default"};
     SceneRenderStats counters;
+    bool culling = false; // back faces skipped (GL_CULL_FACE) for the draw at hand
     int framesSinceSweep = 0;
 };
 
