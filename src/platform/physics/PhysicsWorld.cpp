@@ -9,6 +9,9 @@
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -47,12 +50,15 @@ struct RefitIndex {
     std::vector<Link> links;          // per node
     std::vector<int> corners;         // per node, three vertex indexes (leaves only)
     std::vector<std::uint64_t> marks; // a bit per node: to refit (clear between refits)
-    // Per vertex, the smallest box the tree can hold it in: its low corner quantised down
-    // and its high corner up (x, y, z, then x, y, z). Quantising keeps order, so a leaf's
-    // box is the smallest and largest of its three corners' here, exactly what quantising
-    // the triangle's own box gives; a vertex whose six stay the same changes no leaf box.
+    // Per vertex, the smallest box the tree can hold it in, laid out as a node's: its low
+    // corner quantised down and its high corner up (x, y, z, then x, y, z, then two unused).
+    // Quantising keeps order, so a leaf's box is the smallest and largest of its three
+    // corners' here, exactly what quantising the triangle's own box gives; a vertex whose
+    // six stay the same changes no leaf box.
     std::vector<unsigned short> quantised;
-    std::vector<Vec3> taken;        // the mesh's positions as last copied (unscaled)
+    // The mesh's positions as last copied, for a shape built at another scale (at a scale of
+    // one the array Bullet reads is compared instead).
+    std::vector<Vec3> taken;
     bool takenKnown = false;        // false until a refit has seen every vertex once
     Vec3 scale{1.f};                // the signed scale the vertex array was built for
     std::vector<int> movedVertices; // scratch, kept
@@ -659,17 +665,63 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         bvh.quantizeWithClamp(out + 3, p, 1);
     }
 
-    static bool sameBits(const Vec3& a, const Vec3& b) {
-        return std::bit_cast<std::uint32_t>(a.x) == std::bit_cast<std::uint32_t>(b.x) &&
-               std::bit_cast<std::uint32_t>(a.y) == std::bit_cast<std::uint32_t>(b.y) &&
-               std::bit_cast<std::uint32_t>(a.z) == std::bit_cast<std::uint32_t>(b.z);
+    /// Twelve bytes the same (three numbers, or a quantised box).
+    static bool sameBits(const void* a, const void* b) {
+        std::uint32_t p[3], q[3];
+        std::memcpy(p, a, sizeof p);
+        std::memcpy(q, b, sizeof q);
+        return p[0] == q[0] && p[1] == q[1] && p[2] == q[2];
     }
 
     /// Every vertex quantised again, after the tree took new bounds.
     static void quantiseAll(detail::RefitIndex& x, const ColliderRecord& rec, const btOptimizedBvh& bvh) {
         const std::size_t vertices = rec.vertexData.size() / 3;
-        x.quantised.resize(vertices * 6);
-        for (std::size_t v = 0; v < vertices; ++v) quantise(bvh, rec.vertexData.data() + 3 * v, &x.quantised[6 * v]);
+        x.quantised.assign(vertices * 8, 0);
+        for (std::size_t v = 0; v < vertices; ++v) quantise(bvh, rec.vertexData.data() + 3 * v, &x.quantised[8 * v]);
+    }
+
+    /// Sets the box of `node` (its first six lanes; the rest is left) to the one around the
+    /// `N` boxes given in the same layout (nodes, or vertices' quantised boxes); true when that
+    /// changed it.
+    template <int N>
+    static bool setBoxAround(btQuantizedBvhNode& node, const void* const (&boxes)[N]) {
+#if defined(__SSE2__)
+        // Unsigned lanes through SSE2's signed minimum and maximum: the sign bit flipped
+        // around them.
+        const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
+        const auto load = [&](const void* p) {
+            return _mm_xor_si128(_mm_loadu_si128(static_cast<const __m128i*>(p)), flip);
+        };
+        __m128i low = load(boxes[0]), high = low;
+        for (int i = 1; i < N; ++i) {
+            const __m128i box = load(boxes[i]);
+            low = _mm_min_epi16(low, box);
+            high = _mm_max_epi16(high, box);
+        }
+        const __m128i lowLanes = _mm_setr_epi16(-1, -1, -1, 0, 0, 0, 0, 0);
+        const __m128i highLanes = _mm_setr_epi16(0, 0, 0, -1, -1, -1, 0, 0);
+        const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&node));
+        const __m128i now = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_xor_si128(low, flip), lowLanes),
+                                                      _mm_and_si128(_mm_xor_si128(high, flip), highLanes)),
+                                         _mm_andnot_si128(_mm_or_si128(lowLanes, highLanes), was));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&node), now);
+        return _mm_movemask_epi8(_mm_cmpeq_epi16(now, was)) != 0xFFFF;
+#else
+        unsigned short around[6], box[6];
+        std::memcpy(around, boxes[0], sizeof around);
+        for (int i = 1; i < N; ++i) {
+            std::memcpy(box, boxes[i], sizeof box);
+            for (int k = 0; k < 3; ++k) {
+                around[k] = std::min(around[k], box[k]);
+                around[k + 3] = std::max(around[k + 3], box[k + 3]);
+            }
+        }
+        static_assert(sizeof around == sizeof node.m_quantizedAabbMin + sizeof node.m_quantizedAabbMax);
+        const bool same = sameBits(around, &node);
+        std::memcpy(node.m_quantizedAabbMin, around, sizeof node.m_quantizedAabbMin);
+        std::memcpy(node.m_quantizedAabbMax, around + 3, sizeof node.m_quantizedAabbMax);
+        return !same;
+#endif
     }
 
     static std::unique_ptr<detail::RefitIndex> makeRefitIndex(const ColliderRecord& rec, btOptimizedBvh& bvh,
@@ -709,7 +761,6 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         for (std::size_t i = 0; i < rec.indexData.size(); ++i)
             x.leavesOf[static_cast<std::size_t>(fill[static_cast<std::size_t>(rec.indexData[i])]++)] = leafOf[i / 3];
         quantiseAll(x, rec, bvh);
-        x.taken.resize(vertices);
         x.scale = scale;
         return index;
     }
@@ -746,15 +797,16 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
     }
 
     /// The static triangle shape follows its mesh's moved vertices in place: the vertices that
-    /// differ from those last taken (compared a block at a time) are copied into the array
-    /// Bullet reads; those that left their quantised box mark the tree's leaves of the
-    /// triangles around them, which get their boxes again from their corners, and so do the
-    /// ancestors of the leaves whose boxes changed (and the subtree headers among them),
-    /// deepest first, up to where a box comes out the same. The shape's own box widens to
-    /// take them, the object's broadphase box follows, and the bodies touching it wake. A
-    /// move past the range the tree measures its boxes in refits the whole tree over new
-    /// bounds instead (still no new tree). False when it cannot be done in place (then the
-    /// shape is rebuilt).
+    /// differ from those last taken (compared a block at a time, with the array Bullet reads
+    /// itself at a scale of one) are copied into that array; those that left their quantised
+    /// box mark the tree's leaves of the triangles around them, which get their boxes again
+    /// from their corners' quantised boxes, and so do the ancestors of the leaves whose boxes
+    /// changed (and the subtree headers among them), deepest first, up to where a box comes
+    /// out the same: every box still holds what is under it (triangleShapeFault checks it).
+    /// The shape's own box widens to take them, the object's broadphase box follows, and the
+    /// bodies touching it wake. A move past the range the tree measures its boxes in refits
+    /// the whole tree over new bounds instead (still no new tree). A mirrored scale since the
+    /// last refit, or a vertex that is not a number, makes it false: then the shape is rebuilt.
     bool refitInPlace(ColliderRecord& rec) {
         if (!rec.resolved || rec.bad || rec.body || !rec.triangles || !rec.object || !rec.shape) return false;
         const Collider& c = *rec.collider;
@@ -782,12 +834,21 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         const std::vector<Vec3>& positions = mesh.positions();
         btScalar* data = rec.vertexData.data();
         bool finiteAll = true;
+        // At a scale of one the array holds the positions bit for bit: compared with them.
+        const bool unscaled = signedScale == Vec3(1.f);
+        if (!unscaled && x.taken.size() != positions.size()) x.taken.resize(positions.size());
+        static_assert(sizeof(Vec3) == 3 * sizeof(btScalar));
+        const auto* before = unscaled ? reinterpret_cast<const unsigned char*>(data)
+                                      : reinterpret_cast<const unsigned char*>(x.taken.data());
         const auto take = [&](std::size_t i) {
             const Vec3& p = positions[i];
-            x.taken[i] = p;
+            if (!unscaled) x.taken[i] = p;
             const Vec3 q = p * signedScale;
             btScalar* v = data + 3 * i;
-            if (q.x == v[0] && q.y == v[1] && q.z == v[2]) return; // the same number (a zero's sign)
+            if (q.x == v[0] && q.y == v[1] && q.z == v[2]) { // the same number (a zero's sign)
+                std::memcpy(v, &q, 3 * sizeof(btScalar));
+                return;
+            }
             if (!finite(q)) {
                 finiteAll = false;
                 return;
@@ -802,16 +863,19 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
             x.movedVertices.push_back(static_cast<int>(i));
         };
         const std::size_t count = positions.size();
-        if (!x.takenKnown) {
+        if (!x.takenKnown && !unscaled) {
             // What the array was built from is not kept: this once, every vertex against it.
             for (std::size_t i = 0; i < count; ++i) take(i);
         } else {
             constexpr std::size_t block = 32;
             for (std::size_t b = 0; b < count; b += block) {
                 const std::size_t e = std::min(count, b + block);
-                if (std::memcmp(&positions[b], &x.taken[b], (e - b) * sizeof(Vec3)) == 0) continue;
+                if (std::memcmp(&positions[b], before + b * sizeof(Vec3), (e - b) * sizeof(Vec3)) == 0) continue;
+                std::uint32_t differs = 0; // a bit per vertex of the block
                 for (std::size_t i = b; i < e; ++i)
-                    if (!sameBits(positions[i], x.taken[i])) take(i);
+                    differs |= std::uint32_t{!sameBits(&positions[i], before + i * sizeof(Vec3))} << (i - b);
+                for (; differs != 0; differs &= differs - 1)
+                    take(b + static_cast<std::size_t>(std::countr_zero(differs)));
             }
         }
         if (!finiteAll) return false; // the rebuild names it and leaves the collider out
@@ -842,9 +906,10 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
             const auto vertex = static_cast<std::size_t>(m);
             unsigned short now[6];
             quantise(*bvh, data + 3 * vertex, now);
-            unsigned short* was = quantised + 6 * vertex;
-            if (std::equal(now, now + 6, was)) continue; // no box around it changes
-            std::copy(now, now + 6, was);
+            unsigned short* was = quantised + 8 * vertex;
+            static_assert(sizeof now == 3 * sizeof(std::uint32_t));
+            if (sameBits(now, was)) continue; // no box around it changes
+            std::memcpy(was, now, sizeof now);
             for (int k = x.firstLeaf[vertex]; k < x.firstLeaf[vertex + 1]; ++k) {
                 const int leaf = x.leavesOf[static_cast<std::size_t>(k)];
                 if (leaf < 0) continue;
@@ -867,18 +932,10 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
                 btQuantizedBvhNode& node = nodes[leaf];
                 if (!node.isLeafNode()) continue;
                 const int* corner = x.corners.data() + 3 * static_cast<std::size_t>(leaf);
-                const unsigned short* a = quantised + 6 * static_cast<std::size_t>(corner[0]);
-                const unsigned short* b = quantised + 6 * static_cast<std::size_t>(corner[1]);
-                const unsigned short* d = quantised + 6 * static_cast<std::size_t>(corner[2]);
-                bool same = true;
-                for (int k = 0; k < 3; ++k) {
-                    const unsigned short low = std::min({a[k], b[k], d[k]});
-                    const unsigned short high = std::max({a[k + 3], b[k + 3], d[k + 3]});
-                    same = same && low == node.m_quantizedAabbMin[k] && high == node.m_quantizedAabbMax[k];
-                    node.m_quantizedAabbMin[k] = low;
-                    node.m_quantizedAabbMax[k] = high;
-                }
-                if (!same) deepest = std::max(deepest, changed(x, headers, nodes, leaf));
+                const void* const around[3] = {quantised + 8 * static_cast<std::size_t>(corner[0]),
+                                               quantised + 8 * static_cast<std::size_t>(corner[1]),
+                                               quantised + 8 * static_cast<std::size_t>(corner[2])};
+                if (setBoxAround(node, around)) deepest = std::max(deepest, changed(x, headers, nodes, leaf));
             }
         }
         // What is marked now are ancestors. Children sit after their parents in the array:
@@ -894,15 +951,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
                 btQuantizedBvhNode& node = nodes[n];
                 const btQuantizedBvhNode& left = nodes[n + 1];
                 const btQuantizedBvhNode& right = nodes[left.isLeafNode() ? n + 2 : n + 1 + left.getEscapeIndex()];
-                bool same = true;
-                for (int k = 0; k < 3; ++k) {
-                    const unsigned short low = std::min(left.m_quantizedAabbMin[k], right.m_quantizedAabbMin[k]);
-                    const unsigned short high = std::max(left.m_quantizedAabbMax[k], right.m_quantizedAabbMax[k]);
-                    same = same && low == node.m_quantizedAabbMin[k] && high == node.m_quantizedAabbMax[k];
-                    node.m_quantizedAabbMin[k] = low;
-                    node.m_quantizedAabbMax[k] = high;
-                }
-                if (!same) changed(x, headers, nodes, n);
+                const void* const children[2] = {&left, &right};
+                if (setBoxAround(node, children)) changed(x, headers, nodes, n);
             }
         }
         shape.widenBox(lo, hi);
