@@ -867,16 +867,35 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
             // What the array was built from is not kept: this once, every vertex against it.
             for (std::size_t i = 0; i < count; ++i) take(i);
         } else {
-            constexpr std::size_t block = 32;
-            for (std::size_t b = 0; b < count; b += block) {
-                const std::size_t e = std::min(count, b + block);
-                if (std::memcmp(&positions[b], before + b * sizeof(Vec3), (e - b) * sizeof(Vec3)) == 0) continue;
-                std::uint32_t differs = 0; // a bit per vertex of the block
-                for (std::size_t i = b; i < e; ++i)
-                    differs |= std::uint32_t{!sameBits(&positions[i], before + i * sizeof(Vec3))} << (i - b);
-                for (; differs != 0; differs &= differs - 1)
-                    take(b + static_cast<std::size_t>(std::countr_zero(differs)));
+            std::size_t b = 0;
+#if defined(__SSE2__)
+            // Sixteen vertices at a time: a bit for each of their numbers that is not the same.
+            const auto* now = reinterpret_cast<const unsigned char*>(positions.data());
+            for (; b + 16 <= count; b += 16) {
+                std::uint64_t differs = 0;
+                for (int j = 0; j < 12; ++j) {
+                    const std::size_t at = b * sizeof(Vec3) + 16 * static_cast<std::size_t>(j);
+                    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(now + at));
+                    const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(before + at));
+                    const int same = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(p, q)));
+                    differs |= static_cast<std::uint64_t>(same ^ 0xF) << (4 * j);
+                }
+                for (std::size_t last = count; differs != 0; differs &= differs - 1) {
+                    const std::size_t i = b + static_cast<std::size_t>(std::countr_zero(differs)) / 3;
+                    if (i == last) continue;
+                    last = i;
+                    take(i);
+                }
             }
+#else
+            for (; b + 32 <= count; b += 32) {
+                if (std::memcmp(&positions[b], before + b * sizeof(Vec3), 32 * sizeof(Vec3)) == 0) continue;
+                for (std::size_t i = b; i < b + 32; ++i)
+                    if (!sameBits(&positions[i], before + i * sizeof(Vec3))) take(i);
+            }
+#endif
+            for (; b < count; ++b)
+                if (!sameBits(&positions[b], before + b * sizeof(Vec3))) take(b);
         }
         if (!finiteAll) return false; // the rebuild names it and leaves the collider out
         x.takenKnown = true;
