@@ -36,6 +36,14 @@ public:
     }
 };
 
+/// The numbers a quantised tree measures its boxes by, which Bullet keeps to itself (read
+/// through pointers to its members, as a class derived from it may).
+struct TreeUnits : btQuantizedBvh {
+    static const btVector3& low(const btQuantizedBvh& tree) { return tree.*(&TreeUnits::m_bvhAabbMin); }
+    static const btVector3& high(const btQuantizedBvh& tree) { return tree.*(&TreeUnits::m_bvhAabbMax); }
+    static const btVector3& scale(const btQuantizedBvh& tree) { return tree.*(&TreeUnits::m_bvhQuantization); }
+};
+
 /// What refitting a triangle shape's tree leaf by leaf needs, made on its first refit and
 /// kept with the shape: the leaves of the triangles around each vertex, each node's parent
 /// and the subtree header it heads, each vertex's corners in the tree's quantised units, and
@@ -921,14 +929,42 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         // marked; then taken in the order they lie in memory.
         unsigned short* quantised = x.quantised.data();
         std::size_t lowWord = x.marks.size(), highWord = 0;
+#if defined(__SSE2__)
+        // Bullet's quantising, four lanes at once and the same arithmetic: clamped to the
+        // tree's range, measured from its low corner in its units, truncated; the low corner
+        // made even and the high one (one more) odd.
+        const auto lanes = [](const btVector3& v) { return _mm_setr_ps(v.x(), v.y(), v.z(), 0.f); };
+        const __m128 rangeLow = lanes(detail::TreeUnits::low(*bvh)), rangeHigh = lanes(detail::TreeUnits::high(*bvh));
+        const __m128 units = lanes(detail::TreeUnits::scale(*bvh));
+        const __m128i bias = _mm_set1_epi32(32768), unbias = _mm_set1_epi16(static_cast<short>(0x8000));
+        const __m128i lowLanes = _mm_setr_epi16(-1, -1, -1, 0, 0, 0, 0, 0);
+        const __m128i highLanes = _mm_setr_epi16(0, 0, 0, -1, -1, -1, 0, 0);
+#endif
         for (int m : x.movedVertices) {
             const auto vertex = static_cast<std::size_t>(m);
+            unsigned short* was = quantised + 8 * vertex;
+#if defined(__SSE2__)
+            const btScalar* q = data + 3 * vertex;
+            const __m128 v = _mm_mul_ps(
+                _mm_sub_ps(_mm_min_ps(_mm_max_ps(_mm_setr_ps(q[0], q[1], q[2], 0.f), rangeLow), rangeHigh), rangeLow),
+                units);
+            const __m128i down = _mm_and_si128(_mm_cvttps_epi32(v), _mm_set1_epi32(0xFFFE));
+            const __m128i up = _mm_or_si128(_mm_cvttps_epi32(_mm_add_ps(v, _mm_set1_ps(1.f))), _mm_set1_epi32(1));
+            // Sixteen bits each, through the signed pack: low x y z, -, high x y z, -.
+            const __m128i packed =
+                _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(down, bias), _mm_sub_epi32(up, bias)), unbias);
+            const __m128i box =
+                _mm_or_si128(_mm_and_si128(packed, lowLanes), _mm_and_si128(_mm_srli_si128(packed, 2), highLanes));
+            const __m128i kept = _mm_loadu_si128(reinterpret_cast<const __m128i*>(was));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(box, kept)) == 0xFFFF) continue; // no box around it changes
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(was), box);
+#else
             unsigned short now[6];
             quantise(*bvh, data + 3 * vertex, now);
-            unsigned short* was = quantised + 8 * vertex;
             static_assert(sizeof now == 3 * sizeof(std::uint32_t));
             if (sameBits(now, was)) continue; // no box around it changes
             std::memcpy(was, now, sizeof now);
+#endif
             for (int k = x.firstLeaf[vertex]; k < x.firstLeaf[vertex + 1]; ++k) {
                 const int leaf = x.leavesOf[static_cast<std::size_t>(k)];
                 if (leaf < 0) continue;
@@ -1483,6 +1519,14 @@ std::string PhysicsWorld::triangleShapeFault(const Collider& collider) const {
                 return "vertex " + std::to_string(i) + " outside the shape's box";
     btOptimizedBvh* bvh = shape.getOptimizedBvh();
     if (!bvh) return "no tree";
+    // What the refits keep of each vertex: its box as the tree quantises it now.
+    if (const detail::RefitIndex* x = rec->refit.get())
+        for (std::size_t i = 0; i < positions.size(); ++i) {
+            unsigned short box[6];
+            Impl::quantise(*bvh, v + 3 * i, box);
+            if (!std::equal(box, box + 6, x->quantised.begin() + static_cast<std::ptrdiff_t>(8 * i)))
+                return "vertex " + std::to_string(i) + " kept in another quantised box";
+        }
     QuantizedNodeArray& nodes = bvh->getQuantizedNodeArray();
     const int count = nodes.size() == 0 ? 0 : nodes[0].isLeafNode() ? 1 : nodes[0].getEscapeIndex();
     const auto holds = [](const unsigned short* lo, const unsigned short* hi, const unsigned short* innerLo,
