@@ -92,15 +92,16 @@ TEST(MeshColliderRefit, AfterManyDentsTheTreeStillHoldsEveryTriangle) {
         const char* name;
         float smallest, largest; // how far a dent's deepest vertex goes, in units
         Vec3 scale;
+        bool mirrored; // turned over along x halfway (the same size: built anew)
     };
     // The tree measures its boxes in steps of about 8 / 65533 units here: the smallest dents
     // move vertices within one step, the middle ones across a few, the largest past the range
     // the tree was built over (the whole tree then takes new bounds).
     for (const Case& c : {
-             Case{"within a quantum", 1e-6f, 1e-4f, Vec3(1.f)},
-             Case{"shallow", 1e-3f, 0.2f, Vec3(1.f)},
-             Case{"deep", 0.5f, 3.f, Vec3(1.f)},
-             Case{"shallow, scaled and mirrored", 1e-3f, 0.2f, Vec3(-1.5f, 2.f, 0.5f)},
+             Case{"within a quantum", 1e-6f, 1e-4f, Vec3(1.f), false},
+             Case{"shallow", 1e-3f, 0.2f, Vec3(1.f), false},
+             Case{"deep", 0.5f, 3.f, Vec3(1.f), false},
+             Case{"shallow, scaled and mirrored", 1e-3f, 0.2f, Vec3(-1.5f, 2.f, 0.5f), true},
          }) {
         World w;
         SceneObject& sheet = w.object("sheet", {0.f, 0.f, 0.f});
@@ -130,6 +131,7 @@ TEST(MeshColliderRefit, AfterManyDentsTheTreeStillHoldsEveryTriangle) {
                 }
             }
             ASSERT_TRUE(mesh->setPositions(positions));
+            if (c.mirrored && round == 12) sheet.transform().setLocalScale(c.scale * Vec3(-1.f, 1.f, 1.f));
             collider.verticesMoved();
             ASSERT_EQ(w.physics().triangleShapeFault(collider), "") << c.name << ", after round " << round;
         }
