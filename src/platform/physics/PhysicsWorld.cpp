@@ -775,7 +775,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
 
     /// A node's box changed: its subtree header follows, and its parent is marked to be
     /// merged again. Returns the parent (-1 at the root).
-    static int changed(detail::RefitIndex& x, BvhSubtreeInfoArray& headers, const QuantizedNodeArray& nodes, int n) {
+    [[gnu::always_inline]] static int changed(detail::RefitIndex& x, BvhSubtreeInfoArray& headers,
+                                              const QuantizedNodeArray& nodes, int n) {
         const detail::RefitIndex::Link link = x.links[static_cast<std::size_t>(n)];
         if (link.header >= 0) headers[link.header].setAabbFromQuantizeNode(nodes[n]);
         if (link.parent >= 0)
