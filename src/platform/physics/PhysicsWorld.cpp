@@ -979,8 +979,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         BvhSubtreeInfoArray& headers = bvh->getSubtreeInfoArray();
         int deepest = -1; // the highest index of a node to merge again
         for (std::size_t word = lowWord; word <= highWord && word < x.marks.size(); ++word) {
-            // Parents marked on the way sit below the leaf that marked them: the bits above
-            // the one taken are the leaves still to do.
+            // The word's leaves taken from a copy: a parent marked on the way sits below the
+            // leaf that marked it and waits, marked, for the pass over ancestors.
             std::uint64_t bits = x.marks[word];
             x.marks[word] = 0;
             for (; bits != 0; bits &= bits - 1) {
