@@ -518,7 +518,8 @@ void SceneRenderer::drawParticles(const RenderList& list, const CameraState& cam
         const Mat4 toWorld = system->simulationToWorld();
         for (const Particle& p : system->particles()) {
             const Vec3 centre = Vec3(toWorld * Vec4(p.position, 1.f));
-            all.push_back({glm::dot(centre - camera.eye, camera.forward), centre, p.size * 0.5f, p.color});
+            all.push_back({glm::dot(centre - camera.eye, camera.forward), centre, system->drawnSize(p) * 0.5f,
+                           system->drawnColor(p)});
         }
     }
     if (all.empty()) return;
