@@ -99,8 +99,8 @@ target_link_libraries(wfcontent PUBLIC wfgame)
 
 # The desktop's renderer, font, sound and advert overlay, shared as they are: they draw
 # through GlApi.h, which is WebGL2 (OpenGL ES 3.0) here.
-set(WF_SHARED_DESKTOP FontAtlas GlGeometry GlProgram GlRenderers GlTextureCache OpenAlAudioDevice OverlayAdvertPresenter
-                      SceneRenderer SceneTarget StbImplementation UiRenderer)
+set(WF_SHARED_DESKTOP FontAtlas GlGeometry GlProgram GlRenderers GlTextureCache HeldPicture OpenAlAudioDevice
+                      OverlayAdvertPresenter SceneRenderer SceneTarget StbImplementation UiRenderer)
 list(TRANSFORM WF_SHARED_DESKTOP PREPEND src/backends/desktop/)
 list(TRANSFORM WF_SHARED_DESKTOP APPEND .cpp)
 file(GLOB_RECURSE WF_WEB_SOURCES CONFIGURE_DEPENDS src/backends/web/*.cpp)

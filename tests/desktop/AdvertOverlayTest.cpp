@@ -108,6 +108,62 @@ TEST_F(AdvertOverlay, ShowsTheHouseContentAndClosesWithinASecond) {
     ads->clearHouseAdvertSource(&owner);
 }
 
+bool samePixels(const PixelImage& a, const PixelImage& b) {
+    return a.width == b.width && a.height == b.height && a.pixels == b.pixels;
+}
+
+// Under the house advert the game is drawn once and that picture held: it is exactly what the
+// live frame draws, it stays while the game under it changes, and the game is live again the
+// frame after the advert closes. At full size and with the scene drawn smaller and scaled up.
+TEST(AdvertHeldPicture, IsTheLiveFrameHeldUntilTheAdvertCloses) {
+    for (float scale : {1.f, 0.7f}) {
+        SCOPED_TRACE(scale);
+        DesktopSettings settings = offscreenSettings();
+        settings.sceneScale = scale;
+        auto rt = openOffscreen(settings);
+        ASSERT_TRUE(rt);
+        BoardScene scene(rt->engine());
+        Adverts& ads = rt->engine().services().adverts();
+        ads.initialize();
+        rt->step(2);
+        ads.showInterstitial();
+        PixelImage opened;
+        rt->processEvents();
+        rt->frame(1.f / 60.f, &opened); // the first frame under the advert: drawn live, then held
+        ASSERT_TRUE(ads.isShowing());
+        const PixelImage heldAgain = rt->capture();
+        rt->setHoldUnderAdvert(false);
+        const PixelImage live = rt->capture();
+        rt->setHoldUnderAdvert(true);
+        EXPECT_TRUE(samePixels(opened, live)) << "the frame the advert opens is the live one";
+        EXPECT_TRUE(samePixels(heldAgain, live)) << "the held picture is what the live frame draws";
+        if (!samePixels(heldAgain, live)) keepForInspection(heldAgain, "held-picture");
+
+        // The game changes under the advert: the held picture does not, a live one does.
+        const Color dimmed = meanColor(opened, 5, 5, 25, 25);
+        scene.camera->setClearColor(Color::hex(0x20A040));
+        rt->step(3);
+        EXPECT_EQ(meanColor(rt->capture(), 5, 5, 25, 25), dimmed) << "held under the advert";
+        rt->setHoldUnderAdvert(false);
+        EXPECT_NE(meanColor(rt->capture(), 5, 5, 25, 25), dimmed) << "drawn live when not held";
+        rt->setHoldUnderAdvert(true);
+
+        rt->step(60);
+        ASSERT_TRUE(rt->adverts().canClose());
+        const Vec3 button = rt->adverts().closeButton(
+            {static_cast<float>(rt->drawableWidth()), static_cast<float>(rt->drawableHeight())});
+        ASSERT_TRUE(rt->adverts().pointerPressed(
+            {button.x, button.y}, {static_cast<float>(rt->drawableWidth()), static_cast<float>(rt->drawableHeight())}));
+        ASSERT_FALSE(rt->adverts().isShowing());
+        PixelImage after;
+        rt->processEvents();
+        rt->frame(1.f / 60.f, &after);
+        const Color corner = meanColor(after, 5, 5, 25, 25);
+        EXPECT_NEAR(corner.g, Color::hex(0x20A040).g, 0.02f) << "live again the frame after it closes";
+        EXPECT_NEAR(corner.r, Color::hex(0x20A040).r, 0.02f);
+    }
+}
+
 TEST_F(AdvertOverlay, RewardedPlaysThreeSecondsThenRewards) {
     ads->loadRewarded();
     rt->step(40);

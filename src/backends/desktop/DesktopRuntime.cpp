@@ -139,6 +139,7 @@ std::unique_ptr<DesktopRuntime> DesktopRuntime::open(const EngineSettings& engin
     engine.audio().setDevice(rt->audio.get());
     rt->rumble = std::make_unique<GamepadHaptics>();
     engine.services().haptics().setDevice(rt->rumble.get());
+    rt->holdUnderAdvert = settings.holdUnderAdvert;
     rt->presenter = std::make_unique<OverlayAdvertPresenter>();
     engine.services().adverts().setPresenter(rt->presenter.get());
     rt->syncScreenSize();
@@ -306,7 +307,8 @@ bool DesktopRuntime::processEvents() {
 void DesktopRuntime::render() {
     SDL_GL_MakeCurrent(window, context);
     syncScreenSize();
-    gl.draw(*eng, drawW, drawH, presenter->overlay({static_cast<float>(drawW), static_cast<float>(drawH)}));
+    gl.draw(*eng, drawW, drawH, presenter->overlay({static_cast<float>(drawW), static_cast<float>(drawH)}),
+            holdUnderAdvert && presenter->isShowing());
 }
 
 PixelImage DesktopRuntime::capture() {
@@ -356,6 +358,8 @@ void DesktopRuntime::frame(float dt, PixelImage* captured) {
         SDL_GL_SwapWindow(window);
     const Uint64 end = SDL_GetPerformanceCounter();
     if (vsync) SDL_GL_SwapWindow(window);
+    // A frame that showed the held picture drew no scene: its cost says nothing of the scene's size.
+    if (gl.drewHeldPicture()) return;
     const float before = resolution.scale();
     resolution.frameCost(static_cast<float>(static_cast<double>(end - start) * 1000.0 /
                                             static_cast<double>(SDL_GetPerformanceFrequency())));

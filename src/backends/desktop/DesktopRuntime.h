@@ -62,6 +62,9 @@ struct DesktopSettings {
     /// On a software rasteriser, the scene's scale follows what the frames cost instead
     /// (SceneResolution::automatic). On a GPU the scene stays at `sceneScale`.
     bool dynamicResolution = false;
+    /// While the house advert shows, the game under it is drawn once and that picture held
+    /// (the engine keeps running; its dim lets little through) instead of drawn every frame.
+    bool holdUnderAdvert = true;
     std::string title = "Wrinkle-Free";
     std::filesystem::path fontFile = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 };
@@ -118,6 +121,8 @@ public:
     OpenAlAudioDevice& sound() { return *audio; }
     GamepadHaptics& haptics() { return *rumble; }
     OverlayAdvertPresenter& adverts() { return *presenter; }
+    /// Turns DesktopSettings::holdUnderAdvert on or off from the next frame drawn.
+    void setHoldUnderAdvert(bool hold) { holdUnderAdvert = hold; }
 
 private:
     DesktopRuntime() = default;
@@ -147,6 +152,7 @@ private:
     bool vsync = false;
     bool cursorLocked = false;
     bool overlayWasShowing = false;
+    bool holdUnderAdvert = true;
     long long fingerId = -1;
 };
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "backends/desktop/GlTextureCache.h"
+#include "backends/desktop/HeldPicture.h"
 #include "backends/desktop/SceneRenderer.h"
 #include "backends/desktop/SceneTarget.h"
 #include "backends/desktop/UiRenderer.h"
@@ -51,15 +52,51 @@ SceneTarget* GlRenderers::reducedTarget() {
     return sceneTarget.get();
 }
 
+HeldPicture* GlRenderers::heldPicture() {
+    if (!held && !holdRefused) {
+        // Made the first time a cover asks for it; without it the game is drawn under the
+        // cover every frame.
+        held = std::make_unique<HeldPicture>();
+        std::string error;
+        if (!held->initialize(error)) {
+            held.reset();
+            holdRefused = true;
+        }
+    }
+    return held.get();
+}
+
 void GlRenderers::release() {
     // The renderers hold textures of the cache: they go first.
+    held.reset();
     sceneTarget.reset();
     uiRenderer.reset();
     sceneRenderer.reset();
     textureCache.reset();
 }
 
-void GlRenderers::draw(Engine& engine, int width, int height, const std::vector<UiDrawItem>& overlay) {
+void GlRenderers::draw(Engine& engine, int width, int height, const std::vector<UiDrawItem>& overlay,
+                       bool holdUnderOverlay) {
+    drewHeld = false;
+    if (!holdUnderOverlay || overlay.empty()) {
+        if (held) held->drop();
+    } else if (held && held->holds(width, height)) {
+        held->show(width, height);
+        uiRenderer->drawItems(overlay, width, height);
+        drewHeld = true;
+        return;
+    }
+    drawGame(engine, width, height);
+    // The first frame under the cover (or the first at a new size) is drawn live, then kept.
+    if (holdUnderOverlay && !overlay.empty() && heldPicture() && !held->take(width, height)) {
+        // The driver will not copy the window's picture (a multisampled one, say): live it is.
+        held.reset();
+        holdRefused = true;
+    }
+    uiRenderer->drawItems(overlay, width, height);
+}
+
+void GlRenderers::drawGame(Engine& engine, int width, int height) {
     const RenderList list = collectRenderList(engine.scene());
     uiList->build(engine.events());
     auto scaled = [&](int size) {
@@ -90,7 +127,6 @@ void GlRenderers::draw(Engine& engine, int width, int height, const std::vector<
         if (world) uiRenderer->drawWorld(*uiList, *lastViewProjection);
     }
     uiRenderer->drawScreen(*uiList, width, height);
-    uiRenderer->drawItems(overlay, width, height);
 }
 
 void GlRenderers::setSceneScale(float s) { scale = std::isfinite(s) ? std::clamp(s, 0.1f, 1.f) : 1.f; }

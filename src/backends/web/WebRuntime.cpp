@@ -332,7 +332,9 @@ void WebRuntime::copySaveIfChanged() {
 }
 
 void WebRuntime::render() {
-    gl.draw(*eng, drawW, drawH, presenter->overlay({static_cast<float>(drawW), static_cast<float>(drawH)}));
+    // Under the house advert the game's picture is held, as on the desktop.
+    gl.draw(*eng, drawW, drawH, presenter->overlay({static_cast<float>(drawW), static_cast<float>(drawH)}),
+            presenter->isShowing());
 }
 
 void WebRuntime::frame() {
