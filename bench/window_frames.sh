@@ -4,9 +4,10 @@
 # LP_NUM_THREADS=2, and again on every core as the baseline, in the same run. Each frame's
 # wall-clock interval is logged by the game itself (--frame-times), so presentation to the
 # X server, particles, UI and pacing are all in it. Prints p50/p95/p99 per part of the game
-# (title, ironing, closet, the level's end under its advert) and one goal line. With --against OTHER (another build of the game,
-# e.g. one copied from before a change), OTHER also plays on every core and pinned to 2 cores,
-# in the same run, for before/after columns and a ratio.
+# (title, ironing, closet, complete: the level's end, under its house advert) and one goal
+# line. With --against OTHER (another build of the game, e.g. one copied from before a
+# change), OTHER also plays on every core and pinned to 2 cores, in the same run, for
+# before/after columns and a ratio.
 #
 #   bench/window_frames.sh [--against OTHER] [LEVELS]
 #
