@@ -4,9 +4,9 @@
 # LP_NUM_THREADS=2, and again on every core as the baseline, in the same run. Each frame's
 # wall-clock interval is logged by the game itself (--frame-times), so presentation to the
 # X server, particles, UI and pacing are all in it. Prints p50/p95/p99 per part of the game
-# (title, ironing, closet, complete: the level's end, under its house advert) and one goal
-# line. With --against OTHER (another build of the game, e.g. one copied from before a
-# change), OTHER also plays on every core and pinned to 2 cores, in the same run, for
+# (title, ironing, closet, complete: the level's end, advert: while the house advert shows)
+# and one goal line. With --against OTHER (another build of the game, e.g. one copied from
+# before a change), OTHER also plays on every core and pinned to 2 cores, in the same run, for
 # before/after columns and a ratio.
 #
 #   bench/window_frames.sh [--against OTHER] [LEVELS]
@@ -67,7 +67,7 @@ printf '%-9s %-28s %-28s' "" "every core (baseline)" "2 cores, LP_NUM_THREADS=2"
 printf '\n%-9s %-28s %-28s' "part" "p50 / p95 / p99 ms (frames)" "p50 / p95 / p99 ms (frames)"
 [[ -n "$against" ]] && printf ' %-28s %-28s' "p50 / p95 / p99 ms (frames)" "p50 / p95 / p99 ms (frames)"
 printf '\n'
-for phase in title ironing closet complete all; do
+for phase in title ironing closet complete advert all; do
     read -r a50 a95 a99 an < <(percentiles "$scratch/all.txt" "$phase")
     read -r b50 b95 b99 bn < <(percentiles "$scratch/two.txt" "$phase")
     printf '%-9s %-28s %-28s' "$phase" "$a50 / $a95 / $a99 ($an)" "$b50 / $b95 / $b99 ($bn)"

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "platform/engine/Engine.h"
 #include "play/GameManager.h"
 
 namespace launcher {
@@ -10,6 +11,7 @@ namespace launcher {
 const char* FrameTimes::phase(platform::Engine& engine) {
     const game::GameManager* gm = game::GameManager::instance(engine);
     if (!gm) return "loading";
+    if (engine.services().adverts().isShowing()) return "advert";
     if (gm->levelIsComplete) return "complete";
     if (gm->isClosetShown || gm->isDoingPreLevelComplete) return "closet";
     if (gm->isGameStarted) return "ironing";

@@ -1,8 +1,9 @@
 #pragma once
 // FrameTimes: the window's real frame interval, frame by frame, for --frame-times FILE. Each
-// line is the part of the game the frame belonged to (title, ironing, closet, complete) and
-// the milliseconds since the frame before, measured on the wall clock just before each engine
-// frame, so presentation and pacing are in it. Written when the object goes. Main thread only.
+// line is the part of the game the frame belonged to (title, ironing, closet, complete; advert
+// while an advert shows, whatever the part under it) and the milliseconds since the frame
+// before, measured on the wall clock just before each engine frame, so presentation and
+// pacing are in it. Written when the object goes. Main thread only.
 
 #include <chrono>
 #include <filesystem>
