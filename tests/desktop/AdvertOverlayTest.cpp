@@ -138,6 +138,7 @@ TEST(AdvertHeldPicture, IsTheLiveFrameHeldUntilTheAdvertCloses) {
         EXPECT_TRUE(samePixels(opened, live)) << "the frame the advert opens is the live one";
         EXPECT_TRUE(samePixels(heldAgain, live)) << "the held picture is what the live frame draws";
         if (!samePixels(heldAgain, live)) keepForInspection(heldAgain, "held-picture");
+        rt->capture(); // a frame drawn live lets the picture go: this one holds it again
 
         // The game changes under the advert: the held picture does not, a live one does.
         const Color dimmed = meanColor(opened, 5, 5, 25, 25);
