@@ -70,7 +70,9 @@ bool HeldPicture::take(int width, int height) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     if (!complete) return false;
-    while (glGetError() != GL_NO_ERROR) {
+    // Errors left from before must not be taken for the copy's (a few at most: a lost context
+    // may keep answering one).
+    for (int i = 0; i < 8 && glGetError() != GL_NO_ERROR; ++i) {
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
