@@ -80,9 +80,8 @@ void DeformWorkspace::build(std::span<const glm::vec3> currentVertices, const De
 
     // The coarse grid: cells as long as nearly every chunk on each axis, at most about two per
     // chunk. Each chunk no larger than a cell on any axis is listed once, in the cell of its
-    // lowest corner, so a search reads each nearby chunk once, row by row; larger ones (and
-    // boxes that are not finite) are tested by every search. Only finite boxes set the grid's
-    // extent.
+    // lowest corner, so a search reads each nearby chunk once, row by row. Only finite boxes
+    // set the grid's extent.
     glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
     std::vector<float> sizes[3];
     const auto finiteBox = [](const Span& box) {
@@ -135,20 +134,37 @@ void DeformWorkspace::build(std::span<const glm::vec3> currentVertices, const De
             if (!((box.hi[k] - box.lo[k]) * scale[k] <= 1.f)) return false;
         return true;
     };
+    // A finite chunk longer than a cell but within a few cells is listed in every cell it
+    // overlaps instead: any point it shares with a query lies in one of those cells, and the
+    // query reads every cell its own box touches (a hit found twice sets the same bit).
+    // Only what is left is tested by every search.
+    constexpr std::size_t mostCellsListed = 8;
+    const auto listIn = [&](const Span& box, auto&& visit) {
+        if (small(box)) {
+            visit(cellOf(box));
+            return true;
+        }
+        if (!finiteBox(box)) return false;
+        std::size_t first[3], last[3];
+        gridRange(box.lo, box.hi, first, last);
+        if ((last[0] - first[0] + 1) * (last[1] - first[1] + 1) * (last[2] - first[2] + 1) > mostCellsListed)
+            return false;
+        for (std::size_t i = first[0]; i <= last[0]; ++i)
+            for (std::size_t j = first[1]; j <= last[1]; ++j)
+                for (std::size_t k = first[2]; k <= last[2]; ++k) visit((i * cells[1] + j) * cells[2] + k);
+        return true;
+    };
     std::vector<std::uint32_t> starts(cells[0] * cells[1] * cells[2] + 1, 0);
     std::vector<CellEntry> largeEntries;
-    for (std::size_t c = 0; c < chunkCount; ++c) {
-        if (small(boxes[c]))
-            ++starts[cellOf(boxes[c]) + 1];
-        else
+    for (std::size_t c = 0; c < chunkCount; ++c)
+        if (!listIn(boxes[c], [&starts](std::size_t g) { ++starts[g + 1]; }))
             largeEntries.push_back({boxes[c], static_cast<std::uint32_t>(c)});
-    }
     for (std::size_t g = 0; g + 1 < starts.size(); ++g) starts[g + 1] += starts[g];
     std::vector<CellEntry> listed(starts.back());
     {
         std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
         for (std::size_t c = 0; c < chunkCount; ++c)
-            if (small(boxes[c])) listed[next[cellOf(boxes[c])]++] = {boxes[c], static_cast<std::uint32_t>(c)};
+            listIn(boxes[c], [&](std::size_t g) { listed[next[g]++] = {boxes[c], static_cast<std::uint32_t>(c)}; });
     }
     if (buildCancelled.load(std::memory_order_relaxed)) return;
 

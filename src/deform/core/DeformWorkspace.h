@@ -128,9 +128,9 @@ private:
     std::unique_ptr<ChunkRun[]> runs;     // by chunk position
     std::vector<Span> chunkBoxes;         // by chunk position, as corners
     std::vector<std::int32_t> slotVertex; // mesh index of each slot, -1 for padding
-    // A coarse grid over the chunk boxes: cell g lists, in ascending order, the chunks no
-    // larger than a cell whose lowest corner lies in it (cellChunks[cellStart[g] ...
-    // cellStart[g + 1])); every other chunk is in `largeChunks`.
+    // A coarse grid over the chunk boxes: cell g lists (cellChunks[cellStart[g] ...
+    // cellStart[g + 1])) the chunks no larger than a cell whose lowest corner lies in it and
+    // the chunks a few cells long that overlap it; every other chunk is in `largeChunks`.
     glm::vec3 gridLo{0.f}, gridScale{0.f};
     std::size_t gridCells[3] = {1, 1, 1};
     struct CellEntry {
