@@ -55,18 +55,15 @@ void DeformWorkspace::build(std::span<const glm::vec3> currentVertices, const De
     // The chunks lie in memory in list order: the build's split pieces of one cell follow each
     // other in the list, so the chunks one impact reaches, visited in list order, lie in a few
     // long stretches read front to back.
-    std::vector<std::size_t> firstSlots(chunkCount, 0), slotCounts(chunkCount, 0);
-    std::size_t slotTotal = 0;
-    for (std::size_t c = 0; c < chunkCount; ++c) {
-        firstSlots[c] = slotTotal;
-        slotCounts[c] = (built[c].vertexIndexes.size() + laneWidth - 1) / laneWidth * laneWidth;
-        slotTotal += slotCounts[c];
-    }
+    std::vector<std::size_t> begins(chunkCount + 1, 0);
+    for (std::size_t c = 0; c < chunkCount; ++c)
+        begins[c + 1] = begins[c] + (built[c].vertexIndexes.size() + laneWidth - 1) / laneWidth * laneWidth;
+    const std::size_t slotTotal = begins.back();
     constexpr float never = std::numeric_limits<float>::quiet_NaN();
     std::vector<std::int32_t> slots(slotTotal, -1);
     std::vector<float> x(slots.size(), never), y(slots.size(), never), z(slots.size(), never);
     for (std::size_t c = 0; c < chunkCount; ++c) {
-        std::size_t s = firstSlots[c];
+        std::size_t s = begins[c];
         for (std::int32_t index : built[c].vertexIndexes) {
             const glm::vec3 q = currentVertices[static_cast<std::size_t>(index)];
             slots[s] = index;
@@ -170,10 +167,7 @@ void DeformWorkspace::build(std::span<const glm::vec3> currentVertices, const De
 
     chunkList = std::move(built);
     runs = std::make_unique<ChunkRun[]>(chunkCount);
-    for (std::size_t c = 0; c < chunkCount; ++c) {
-        runs[c].firstSlot = static_cast<std::uint32_t>(firstSlots[c]);
-        runs[c].slotCount = static_cast<std::uint32_t>(slotCounts[c]);
-    }
+    runBegin = std::move(begins);
     chunkBoxes = std::move(boxes);
     slotVertex = std::move(slots);
     cellStart = std::move(starts);
@@ -184,7 +178,7 @@ void DeformWorkspace::build(std::span<const glm::vec3> currentVertices, const De
         xs = std::move(x);
         ys = std::move(y);
         zs = std::move(z);
-        for (std::size_t c = 0; c < chunkCount; ++c) setLiveBox(runs[c], measure(runs[c]));
+        for (std::size_t c = 0; c < chunkCount; ++c) setLiveBox(runs[c], measure(c));
     }
     isReady.store(true, std::memory_order_release);
 }
@@ -213,10 +207,10 @@ void DeformWorkspace::setLiveBox(ChunkRun& run, const Span& box) {
     for (int i = 0; i < 6; ++i) run.live[i].store(values[i], std::memory_order_relaxed);
 }
 
-DeformWorkspace::Span DeformWorkspace::measure(const ChunkRun& run) const {
+DeformWorkspace::Span DeformWorkspace::measure(std::size_t chunk) const {
     Span box;
-    const std::size_t s = run.firstSlot;
-    boundsOfRun(xs.data() + s, ys.data() + s, zs.data() + s, run.slotCount, box.lo, box.hi);
+    const std::size_t s = runBegin[chunk];
+    boundsOfRun(xs.data() + s, ys.data() + s, zs.data() + s, runBegin[chunk + 1] - s, box.lo, box.hi);
     return box;
 }
 
@@ -300,40 +294,41 @@ void DeformWorkspace::DoDeformationOnThread(const DeformRequest& request) {
     // box is measured (and joined with the one before, see `ChunkRun`).
     const glm::vec3 reach = glm::abs(impact.velocity);
     const bool exactBoundsAfterPush = impact.clampLength < 0.f;
+    const float farBound = squaredReachBound(impact.radius);
     const std::vector<int>& chunksToVisit = request.inRangeChunkIndexes;
     const std::size_t visits = chunksToVisit.size();
     for (std::size_t ahead = 0; ahead < std::min(recordsAhead, visits); ++ahead) prefetchRecord(chunksToVisit, ahead);
-    for (std::size_t ahead = 0; ahead < std::min(positionsAhead, visits); ++ahead)
-        prefetchRun(chunksToVisit, ahead, impact);
+    for (std::size_t ahead = 0; ahead < std::min(positionsAhead, visits); ++ahead) prefetchRun(chunksToVisit, ahead);
     // Set when a chunk was passed over without the lock after the last one that raised the
     // flag: the flag is still raised for it, once, at the end.
     bool flagOwed = false;
     for (std::size_t i = 0; i < visits; ++i) {
         prefetchRecord(chunksToVisit, i + recordsAhead);
-        prefetchRun(chunksToVisit, i + positionsAhead, impact);
+        prefetchRun(chunksToVisit, i + positionsAhead);
         const int position = chunksToVisit[i];
         if (position < 0 || static_cast<std::size_t>(position) >= chunkList.size()) continue;
         ChunkRun& run = runs[static_cast<std::size_t>(position)];
         const Span seen = liveBox(run);
-        if (reachFloor(impact.point, seen.lo, seen.hi) >= impact.radius) {
+        if (reachFloorSquared(impact.point, seen.lo, seen.hi) >= farBound) {
             flagOwed = true;
             continue;
         }
         acquire(lock);
         std::lock_guard<std::mutex> guard(lock, std::adopt_lock);
         if (currentGeneration.load(std::memory_order_relaxed) != request.generation) return;
-        // Tested again now that nobody else can grow the box.
+        // Not tested again: the box only grew since (a reset would have moved the generation
+        // on), so it proves no more now. Read again to grow it from what it is now.
         Span live = liveBox(run);
-        if (!(reachFloor(impact.point, live.lo, live.hi) >= impact.radius)) {
-            const std::size_t b = run.firstSlot;
-            const std::size_t n = run.slotCount; // padding included: it never moves
+        {
+            const std::size_t b = runBegin[static_cast<std::size_t>(position)];
+            const std::size_t n = runBegin[static_cast<std::size_t>(position) + 1] - b; // padding included
             const Span& box = chunkBoxes[static_cast<std::size_t>(position)];
             if (request.limitDeformationToChunks)
                 pushRunInBox(xs.data() + b, ys.data() + b, zs.data() + b, n, impact, box.lo, box.hi);
             else
                 pushRun(xs.data() + b, ys.data() + b, zs.data() + b, n, impact);
             if (exactBoundsAfterPush) {
-                const Span measured = measure(run);
+                const Span measured = measure(static_cast<std::size_t>(position));
                 live.lo = glm::min(live.lo, measured.lo);
                 live.hi = glm::max(live.hi, measured.hi);
             } else {
@@ -360,15 +355,12 @@ void DeformWorkspace::prefetchRecord(const std::vector<int>& positions, std::siz
     __builtin_prefetch(&runs[static_cast<std::size_t>(positions[i])], 0);
 }
 
-void DeformWorkspace::prefetchRun(const std::vector<int>& positions, std::size_t i, const DeformImpact& impact) const {
+void DeformWorkspace::prefetchRun(const std::vector<int>& positions, std::size_t i) const {
     // Only addresses are formed here; the positions themselves are read under the lock.
     if (i >= positions.size() || positions[i] < 0 || static_cast<std::size_t>(positions[i]) >= chunkList.size()) return;
-    const ChunkRun& run = runs[static_cast<std::size_t>(positions[i])];
-    const Span live = liveBox(run);
-    if (reachFloor(impact.point, live.lo, live.hi) >= impact.radius) return; // it will be passed over
+    const std::size_t c = static_cast<std::size_t>(positions[i]);
     constexpr std::size_t perLine = 64 / sizeof(float);
-    const std::size_t end = run.firstSlot + run.slotCount;
-    for (std::size_t s = run.firstSlot; s < end; s += perLine) {
+    for (std::size_t s = runBegin[c]; s < runBegin[c + 1]; s += perLine) {
         __builtin_prefetch(xs.data() + s, 1);
         __builtin_prefetch(ys.data() + s, 1);
         __builtin_prefetch(zs.data() + s, 1);
@@ -398,7 +390,7 @@ void DeformWorkspace::reset(std::span<const glm::vec3> basePositions) {
             ys[s] = basePositions[v].y;
             zs[s] = basePositions[v].z;
         }
-        for (std::size_t c = 0; c < chunkList.size(); ++c) setLiveBox(runs[c], measure(runs[c]));
+        for (std::size_t c = 0; c < chunkList.size(); ++c) setLiveBox(runs[c], measure(c));
     }
     // Last, so a request made with the new generation finds the new live boxes (see `ChunkRun`).
     currentGeneration.fetch_add(1, std::memory_order_release);
@@ -414,7 +406,7 @@ std::vector<glm::vec3> DeformWorkspace::chunkPositions(int chunk) const {
     if (!ready() || chunk < 0 || static_cast<std::size_t>(chunk) >= chunkList.size()) return out;
     const std::size_t c = static_cast<std::size_t>(chunk);
     std::lock_guard<std::mutex> guard(lock);
-    const std::size_t begin = runs[c].firstSlot;
+    const std::size_t begin = runBegin[c];
     const std::size_t end = begin + chunkList[c].vertexIndexes.size();
     for (std::size_t s = begin; s < end; ++s) {
         out.push_back({xs[s], ys[s], zs[s]});

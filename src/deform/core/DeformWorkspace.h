@@ -15,7 +15,7 @@
 // - Each chunk keeps a box holding its working positions (measured at the build and at a reset,
 //   grown after each push). A chunk that box proves wholly out of reach would come out of the
 //   push unchanged, so it is passed over after one test, before taking the lock (the box is
-//   read with atomics; see `ChunkRun`); any other chunk is tested again under the lock.
+//   read with atomics; see `ChunkRun`); any other chunk is pushed under the lock.
 // - Positions are stored per chunk, contiguously, one array per axis, in chunk order, so a
 //   request reads only the memory of the chunks it visits, front to back; `takeChanges`
 //   scatters them back to the mesh's vertex order. Each chunk's run is padded to whole vector
@@ -96,9 +96,7 @@ private:
     struct Span {
         glm::vec3 lo, hi;
     };
-    // What a request reads of one chunk besides its positions, two chunks to a cache line: its
-    // slots are [firstSlot, firstSlot + slotCount), padding included; `live` is its live box
-    // (lo, then hi).
+    // A chunk's live box (lo, then hi), two chunks to a cache line.
     //
     // `live` is written under the lock and read without it too, by the test that passes over a
     // chunk out of reach. Between resets a live box only grows (a measured one is joined with
@@ -108,24 +106,23 @@ private:
     // allows anyway. A reset shrinks the boxes and only then moves the generation on, so a
     // request that carries the new generation sees the new boxes; an older one writes nothing.
     struct alignas(32) ChunkRun {
-        std::uint32_t firstSlot = 0, slotCount = 0;
         std::atomic<float> live[6];
     };
     /// Asks the cache for the record of the chunk at `positions[i]`.
     void prefetchRecord(const std::vector<int>& positions, std::size_t i) const;
-    /// Asks the cache for the positions of the chunk at `positions[i]` when its live box does not
-    /// already rule the impact out, while an earlier chunk is pushed.
-    void prefetchRun(const std::vector<int>& positions, std::size_t i, const DeformImpact& impact) const;
+    /// Asks the cache for the positions of the chunk at `positions[i]`, while an earlier one is pushed.
+    void prefetchRun(const std::vector<int>& positions, std::size_t i) const;
     /// The coarse grid's cell range along each axis that a box from `lo` to `hi` touches.
     void gridRange(const glm::vec3& lo, const glm::vec3& hi, std::size_t first[3], std::size_t last[3]) const;
     static Span liveBox(const ChunkRun& run);
     static void setLiveBox(ChunkRun& run, const Span& box);
     /// Measures the chunk's live box from its positions. Under `lock`.
-    Span measure(const ChunkRun& run) const;
+    Span measure(std::size_t chunk) const;
 
     // Fixed by the build.
     std::vector<DeformChunk> chunkList;
     std::unique_ptr<ChunkRun[]> runs;     // by chunk position
+    std::vector<std::size_t> runBegin;    // chunk c's slots start at runBegin[c], padding after
     std::vector<Span> chunkBoxes;         // by chunk position, as corners
     std::vector<std::int32_t> slotVertex; // mesh index of each slot, -1 for padding
     // A coarse grid over the chunk boxes: cell g lists (cellChunks[cellStart[g] ...
