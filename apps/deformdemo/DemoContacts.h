@@ -13,8 +13,8 @@
 //   shot fired at them once they show can arrive), or after `refitStaleSeconds` under steady
 //   fire:
 //   MeshCollider::verticesMoved copies the moved vertices and refits Bullet's tree where they
-//   moved (about the dent's own cost for the same vertices, bench_deformdemo; what it needs
-//   is made on the first frame). A convex one is rebuilt, as a hull cannot be refitted: only
+//   moved (about two thirds of the dent's own cost for the same vertices, bench_deformdemo;
+//   what it needs is made on the first frame). A convex one is rebuilt, as a hull cannot be refitted: only
 //   once the rendered mesh changed and then stayed the same for `settleSeconds`.
 // Main thread only.
 

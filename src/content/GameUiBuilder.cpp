@@ -399,7 +399,7 @@ void GameUiBuilder::buildLevelComplete(Transform* canvas, MainSceneRefs& refs) {
         &kit::text(scene, "Players", s, Vec2(0.f, 20.f), Vec2(1000.f, 120.f), "99.9% Of Players Completed This Level",
                    50.f, theme ? theme->backgroundText : Color::white(), true);
 
-    platform::Button& play = button(scene, "PlayButton", s, Vec2(0.f, -420.f), Vec2(600.f, 180.f),
+    platform::Button& play = button(scene, "PlayButton", s, Vec2(0.f, -640.f), Vec2(600.f, 180.f),
                                     assets.sprites.button, Color::white(), [&ui] { ui.pressedPlayBTN(); });
     kit::text(scene, "Label", &play.object().transform(), Vec2(0.f, 6.f), Vec2(560.f, 120.f), "NEXT LEVEL", 76.f,
               Color::white(), true);

@@ -26,6 +26,49 @@ TEST(Screenshot, BoardFillsTheMiddleUnderTheClearColour) {
     if (HasFailure()) keepForInspection(frame, "board");
 }
 
+TEST(Screenshot, SkippingBackFacesOfClosedSolidsAndWhatLiesOutOfViewLeavesThePictureAsItWas) {
+    auto rt = openOffscreen();
+    ASSERT_TRUE(rt);
+    BoardScene scene(rt->engine());
+    std::shared_ptr<Mesh> cube = makeBox({1.f, 1.f, 1.f});
+    ASSERT_TRUE(cube->isClosed());
+    auto add = [&](const char* name, Vec3 at, Vec3 scale) {
+        Scene::Build build(rt->engine().scene());
+        auto& o = rt->engine().scene().createObject(name);
+        o.transform().setPosition(at);
+        o.transform().setEulerAngles({35.f, 40.f, 20.f}); // many back faces turned towards the eye
+        o.transform().setLocalScale(scale);
+        auto& r = o.addComponent<MeshRenderer>();
+        r.setMesh(cube);
+        r.material().setColor(Color::hex(0xE8A33C));
+        return &o;
+    };
+    add("tilted", {-0.8f, 0.8f, 0.f}, Vec3(1.f));
+    add("mirrored", {0.9f, 0.8f, 0.5f}, {-1.f, 1.f, 1.f}); // its winding turned round
+    SceneObject* aside = add("aside", {40.f, 0.8f, 0.f}, Vec3(1.f));
+    rt->step(2);
+    const PixelImage skipped = rt->capture();
+    EXPECT_EQ(rt->sceneStats().drawCalls, 3) << "the box far to the side is out of view";
+
+    cube->setClosed(false);
+    scene.board->mesh()->setClosed(false);
+    aside->transform().setPosition({1.5f, 0.8f, -1.5f});
+    rt->step(2);
+    EXPECT_EQ(rt->sceneStats().drawCalls, 4) << "moved into view, it is drawn";
+    aside->setActive(false);
+    rt->step(2);
+    const PixelImage everyFace = rt->capture();
+    ASSERT_EQ(skipped.pixels.size(), everyFace.pixels.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < skipped.pixels.size(); ++i)
+        if (!(skipped.pixels[i] == everyFace.pixels[i])) ++differing;
+    EXPECT_EQ(differing, 0u);
+    if (HasFailure()) {
+        keepForInspection(skipped, "culled");
+        keepForInspection(everyFace, "every-face");
+    }
+}
+
 TEST(Screenshot, TheSoftwareRasteriserDrawsWithoutMultisamplingUnlessAskedTo) {
     {
         auto rt = openOffscreen();

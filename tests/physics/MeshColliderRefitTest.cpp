@@ -1,10 +1,12 @@
 // A static triangle collider whose mesh's vertices moved (a dent) follows them in place: a
 // ball dropped into the dent rests at its bottom, and one dropped beside it still rests on the
-// untouched surface, whether the dent stays near the surface or goes far below it.
+// untouched surface, whether the dent stays near the surface or goes far below it; after
+// many dents of every size the shape's tree still holds every triangle.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <random>
 
 #include "PhysicsFixture.h"
 #include "platform/render/Mesh.h"
@@ -82,6 +84,58 @@ TEST(MeshColliderRefit, ABallFallsIntoTheDentAndRestsBesideItOnTheSurface) {
         else
             collider.shapeChanged();
         EXPECT_NEAR(restingHeight(w, 3.f, -2.f), -0.25f - c.depth, 0.05f) << c.name << ": deeper";
+    }
+}
+
+TEST(MeshColliderRefit, AfterManyDentsTheTreeStillHoldsEveryTriangle) {
+    struct Case {
+        const char* name;
+        float smallest, largest; // how far a dent's deepest vertex goes, in units
+        Vec3 scale;
+        bool mirrored; // turned over along x halfway (the same size: built anew)
+    };
+    // The tree measures its boxes in steps of about 8 / 65533 units here: the smallest dents
+    // move vertices within one step, the middle ones across a few, the largest past the range
+    // the tree was built over (the whole tree then takes new bounds).
+    for (const Case& c : {
+             Case{"within a quantum", 1e-6f, 1e-4f, Vec3(1.f), false},
+             Case{"shallow", 1e-3f, 0.2f, Vec3(1.f), false},
+             Case{"deep", 0.5f, 3.f, Vec3(1.f), false},
+             Case{"shallow, scaled and mirrored", 1e-3f, 0.2f, Vec3(-1.5f, 2.f, 0.5f), true},
+         }) {
+        World w;
+        SceneObject& sheet = w.object("sheet", {0.f, 0.f, 0.f});
+        sheet.transform().setLocalScale(c.scale);
+        std::shared_ptr<Mesh> mesh = makePlane({8.f, 8.f}, 40, 40);
+        auto& collider = sheet.addComponent<MeshCollider>();
+        collider.convex = false;
+        collider.mesh = mesh;
+        w.steps(1);
+        ASSERT_EQ(w.physics().triangleShapeFault(collider), "") << c.name;
+
+        std::mt19937 rng(3);
+        std::uniform_real_distribution<float> along(-4.f, 4.f), depth(c.smallest, c.largest), radius(0.2f, 1.5f);
+        std::uniform_int_distribution<int> some(1, 4);
+        std::vector<Vec3> positions = mesh->positions();
+        for (int round = 0; round < 25; ++round) {
+            // A few dents between refits, as a volley lands before its shots are taken in; some
+            // push up, some down, some sideways.
+            for (int d = some(rng); d > 0; --d) {
+                const Vec3 at(along(rng), 0.f, along(rng));
+                const float r = radius(rng), deepest = depth(rng);
+                const Vec3 push = Vec3(along(rng), along(rng), along(rng)) * 0.25f;
+                const float length = std::sqrt(push.x * push.x + push.y * push.y + push.z * push.z);
+                for (Vec3& p : positions) {
+                    const float dx = p.x - at.x, dz = p.z - at.z, away = std::sqrt(dx * dx + dz * dz);
+                    if (away < r && length > 0.f) p += push / length * (deepest * (1.f - away / r));
+                }
+            }
+            ASSERT_TRUE(mesh->setPositions(positions));
+            if (c.mirrored && round == 12) sheet.transform().setLocalScale(c.scale * Vec3(-1.f, 1.f, 1.f));
+            collider.verticesMoved();
+            ASSERT_EQ(w.physics().triangleShapeFault(collider), "") << c.name << ", after round " << round;
+        }
+        EXPECT_TRUE(collider.inWorld()) << c.name;
     }
 }
 

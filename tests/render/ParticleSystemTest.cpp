@@ -185,3 +185,40 @@ TEST_F(Particles, LocalParticlesFallInWorldUnitsUnderAScaledTurnedEmitter) {
 }
 
 } // namespace
+
+TEST_F(Particles, FadesAndSizeOverLifeSoNothingPopsInOrOut) {
+    make([](ParticleSettings& s) {
+        s.emissionRate = 0.f;
+        s.fadeInShare = 0.2f;
+        s.fadeOutShare = 0.5f;
+        s.endSizeScale = 2.f;
+    });
+    Particle p;
+    p.lifetime = 1.f;
+    p.size = 0.4f;
+    p.color = Color::white().withAlpha(0.8f);
+    // age: drawn alpha (of the particle's own 0.8) and drawn size
+    struct Case {
+        float age, alpha, size;
+    };
+    for (const Case& c : {Case{0.f, 0.f, 0.4f}, Case{0.1f, 0.4f, 0.44f}, Case{0.3f, 0.8f, 0.52f},
+                          Case{0.5f, 0.8f, 0.6f}, Case{0.75f, 0.4f, 0.7f}, Case{1.f, 0.f, 0.8f}}) {
+        p.age = c.age;
+        EXPECT_NEAR(ps->drawnColor(p).a, c.alpha, 1e-5f) << "age " << c.age;
+        EXPECT_NEAR(ps->drawnSize(p), c.size, 1e-5f) << "age " << c.age;
+        EXPECT_EQ(ps->drawnColor(p).r, 1.f) << "only alpha fades";
+    }
+    // A frame before it dies it is all but gone: no visible pop when it is removed.
+    p.age = 1.f - 1.f / 60.f;
+    EXPECT_LT(ps->drawnColor(p).a, 0.01f);
+
+    // Without fades a particle is drawn as born, its whole life (no lifetime at all included).
+    ps->settings() = ParticleSettings{};
+    for (float age : {0.f, 0.5f, 1.f}) {
+        p.age = age;
+        EXPECT_EQ(ps->drawnColor(p).a, 0.8f);
+        EXPECT_EQ(ps->drawnSize(p), 0.4f);
+    }
+    p.lifetime = 0.f;
+    EXPECT_EQ(ps->drawnColor(p).a, 0.8f);
+}

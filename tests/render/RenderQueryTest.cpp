@@ -3,6 +3,7 @@
 
 #include "backends/headless/HeadlessRuntime.h"
 #include "platform/core/SceneObject.h"
+#include "platform/render/Bounds.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -52,6 +53,38 @@ TEST(RenderQuery, CollectsWhatIsDrawableAndSortsTransparentFarToNear) {
     main.transform().setPosition({0, 0, 20});
     main.transform().setEulerAngles({0, 180, 0}); // from the other side, looking back
     EXPECT_EQ(drawOrder(list.renderers, main), (std::vector<Renderer*>{&board, &nearGlass, &farGlass}));
+}
+
+TEST(RenderQuery, MayBeSeenRejectsOnlyBoxesWhollyOutsideTheView) {
+    HeadlessRuntime rt{testsupport::quietSettings()};
+    auto& camera = rt.engine().scene().createObject("eye").addComponent<Camera>();
+    ASSERT_TRUE(camera.setClipPlanes(0.5f, 50.f));
+    camera.transform().setPosition({0, 0, -10}); // looking along +z at the origin
+    const float aspect = camera.aspect();
+    const float halfHeight = 10.f * std::tan(glm::radians(camera.fieldOfView()) * 0.5f); // at the origin's depth
+    const float halfWidth = halfHeight * aspect;
+    struct Case {
+        const char* what;
+        Vec3 centre, size;
+        bool seen;
+    };
+    const Case cases[] = {
+        {"in the middle", {0, 0, 0}, {1, 1, 1}, true},
+        {"flat, in view", {0, 0, 0}, {3, 0, 3}, true},
+        // Flat across the view at the origin's depth, where the edges are known.
+        {"across the left edge", {-halfWidth, 0, 0}, {1, 1, 0}, true},
+        {"just past the left edge", {-halfWidth - 0.6f, 0, 0}, {1, 1, 0}, false},
+        {"just past the right edge", {halfWidth + 0.6f, 0, 0}, {1, 1, 0}, false},
+        {"just above the top", {0, halfHeight + 0.6f, 0}, {1, 1, 0}, false},
+        {"across the bottom", {0, -halfHeight - 0.4f, 0}, {1, 1, 0}, true},
+        {"past the edge here, in view further off", {halfWidth + 0.6f, 0, 0}, {1, 1, 8}, true},
+        {"behind the eye", {0, 0, -15}, {1, 1, 1}, false},
+        {"round the eye", {0, 0, -10}, {2, 2, 2}, true},
+        {"beyond the far plane", {0, 0, 45}, {1, 1, 1}, false},
+        {"a corner in view, centre far off", {-halfWidth - 4.f, halfHeight + 4.f, 0}, {9, 9, 0}, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(mayBeSeen(Bounds{c.centre, c.size}, camera.viewProjectionMatrix()), c.seen) << c.what;
 }
 
 TEST(RenderSettings, LinearFogVisibility) {

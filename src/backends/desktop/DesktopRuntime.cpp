@@ -11,6 +11,7 @@
 #include "backends/desktop/GamepadHaptics.h"
 #include "backends/desktop/OpenAlAudioDevice.h"
 #include "backends/desktop/OverlayAdvertPresenter.h"
+#include "backends/desktop/RasteriserThreads.h"
 #include "backends/desktop/SdlKeys.h"
 #include "backends/desktop/UiRenderer.h"
 #include "platform/render/RenderQuery.h"
@@ -118,6 +119,8 @@ std::unique_ptr<DesktopRuntime> DesktopRuntime::open(const EngineSettings& engin
                          ? SceneResolution::automatic()
                          : SceneResolution::fixed(settings.sceneScale);
     rt->gl.setSceneScale(rt->resolution.scale());
+    // Its threads start with the context; they are looked for over the first frames.
+    if (rt->resolution.isAutomatic()) rt->spreadTries = 120;
     const std::string startScale = std::to_string(std::lround(rt->resolution.scale() * 100.f)) + " %";
     // Said once the engine (and its log) is there.
     const std::string resolutionNote =
@@ -319,7 +322,21 @@ PixelImage DesktopRuntime::capture() {
 
 void DesktopRuntime::waitForGpu() { glFinish(); }
 
+void DesktopRuntime::spreadRasteriserThreads() {
+    --spreadTries;
+    // On a few cores only: with more, the scheduler has idle ones to move a stacked thread to.
+    const SpreadThreads spread = spreadThreads("llvmpipe-", 4);
+    if (spread.cpus.empty()) spreadTries = 0; // too many cores, or no way to tell
+    if (spread.pinned == 0) return;
+    spreadTries = 0;
+    std::string cores;
+    for (int cpu : spread.cpus) cores += (cores.empty() ? "" : ", ") + std::to_string(cpu);
+    eng->log().info("renderer: the software rasteriser's " + std::to_string(spread.pinned) +
+                    " threads run one to a core, over cores " + cores);
+}
+
 void DesktopRuntime::frame(float dt, PixelImage* captured) {
+    if (spreadTries > 0) spreadRasteriserThreads();
     const Uint64 start = SDL_GetPerformanceCounter();
     syncScreenSize();
     eng->frame(dt);

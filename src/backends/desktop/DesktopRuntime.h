@@ -134,6 +134,9 @@ private:
     int sampleCount = 0;
     GlRenderers gl;
     SceneResolution resolution = SceneResolution::fixed(1.f);
+    /// Frames left to find the software rasteriser's threads and spread them over the cores.
+    int spreadTries = 0;
+    void spreadRasteriserThreads();
     std::unique_ptr<OpenAlAudioDevice> audio;
     std::unique_ptr<GamepadHaptics> rumble;
     std::unique_ptr<OverlayAdvertPresenter> presenter;

@@ -430,10 +430,25 @@ void SceneRenderer::setModel(const Mat4& model) {
     glUniformMatrix3fv(current->uNormalMatrix, 1, GL_FALSE, glm::value_ptr(normal));
 }
 
+void SceneRenderer::setCulling(bool on) {
+    if (on == culling) return;
+    culling = on;
+    if (on)
+        glEnable(GL_CULL_FACE);
+    else
+        glDisable(GL_CULL_FACE);
+}
+
 void SceneRenderer::drawRenderer(Renderer& renderer) {
     const std::shared_ptr<Mesh>& mesh = renderer.mesh();
     if (!mesh || mesh->vertexCount() == 0) return;
-    if (!applyMaterial(renderer.drawnMaterial().get())) return;
+    const Material* material = renderer.drawnMaterial().get();
+    if (!applyMaterial(material)) return;
+    // The back faces of a closed solid lie behind its front ones; drawn first they would be
+    // shaded and then covered. A mirroring transform turns the winding round, so is left as is.
+    const bool opaque = !material || !material->isTransparent();
+    const bool mirrored = glm::determinant(glm::mat3(renderer.transform().localToWorld())) < 0.f;
+    setCulling(mesh->isClosed() && opaque && !mirrored);
     if (auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(&renderer)) {
         if (!skinned->skin(scratchPositions, scratchNormals)) return;
         const auto& uvs = mesh->uvs();
@@ -503,7 +518,8 @@ void SceneRenderer::drawParticles(const RenderList& list, const CameraState& cam
         const Mat4 toWorld = system->simulationToWorld();
         for (const Particle& p : system->particles()) {
             const Vec3 centre = Vec3(toWorld * Vec4(p.position, 1.f));
-            all.push_back({glm::dot(centre - camera.eye, camera.forward), centre, p.size * 0.5f, p.color});
+            all.push_back({glm::dot(centre - camera.eye, camera.forward), centre, system->drawnSize(p) * 0.5f,
+                           system->drawnColor(p)});
         }
     }
     if (all.empty()) return;
@@ -555,6 +571,7 @@ void SceneRenderer::draw(const RenderList& list, const RenderSettings& settings,
     // Front faces wind clockwise in the left-handed world, and stay clockwise on screen.
     glFrontFace(GL_CW);
     glDisable(GL_CULL_FACE);
+    culling = false;
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -578,6 +595,9 @@ void SceneRenderer::draw(const RenderList& list, const RenderSettings& settings,
 
         setFrameUniforms(list, settings, state);
         std::vector<Renderer*> order = drawOrder(list.renderers, *camera);
+        // What lies wholly outside the view costs a software rasteriser its vertices and
+        // triangle setup all the same (the scenery's columns run far above and below it).
+        std::erase_if(order, [&](const Renderer* r) { return !mayBeSeen(r->worldBounds(), state.viewProjection); });
         auto firstTransparent = std::find_if(order.begin(), order.end(), [](const Renderer* r) {
             return r->drawnMaterial() && r->drawnMaterial()->isTransparent();
         });
@@ -589,8 +609,10 @@ void SceneRenderer::draw(const RenderList& list, const RenderSettings& settings,
                          [](const auto& a, const auto& b) { return a.first < b.first; });
         for (std::size_t i = 0; i < opaqueDepths.size(); ++i) order[i] = opaqueDepths[i].second;
         for (auto it = order.begin(); it != firstTransparent; ++it) drawRenderer(**it);
+        setCulling(false);
         drawExploders(list, false);
         for (auto it = firstTransparent; it != order.end(); ++it) drawRenderer(**it);
+        setCulling(false);
         drawExploders(list, true);
         drawParticles(list, state);
         glDepthMask(GL_TRUE);

@@ -8,8 +8,10 @@
 // the first clearing to its colour and later ones only the depth; opaque things first, near
 // to far, then transparent ones far to near, then particles far to near. `afterCamera` runs once per
 // camera with its view-projection matrix, for what is drawn in that camera's world (world
-// canvases). GPU copies of meshes and textures are kept by asset id and refreshed when
-// their version moves; those of dead assets are freed. Main thread only.
+// canvases). Renderers wholly out of a camera's view are not drawn for it, and the back
+// faces of opaque closed meshes (`Mesh::isClosed`) are skipped unless mirrored. GPU copies
+// of meshes and textures are kept by asset id and refreshed when their version moves; those
+// of dead assets are freed. Main thread only.
 
 #include <array>
 #include <functional>
@@ -99,6 +101,7 @@ private:
     bool applyMaterial(const Material* material);
     void setModel(const Mat4& model);
     void drawRenderer(Renderer& renderer);
+    void setCulling(bool on);
     void drawExploders(const RenderList& list, bool transparentPass);
     void drawParticles(const RenderList& list, const CameraState& camera);
     void collectGarbage();
@@ -121,6 +124,7 @@ private:
     std::vector<std::pair<float, Renderer*>> opaqueDepths;
     Material defaultMaterial{"default"};
     SceneRenderStats counters;
+    bool culling = false; // back faces skipped (GL_CULL_FACE) for the draw at hand
     int framesSinceSweep = 0;
 };
 

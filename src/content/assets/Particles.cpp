@@ -37,6 +37,10 @@ void buildParticles(AssetLibrary& lib) {
     p.steam.gravity = {0.f, 0.9f, 0.f};
     p.steam.shape = platform::EmitterShape::Sphere;
     p.steam.shapeRadius = 0.35f;
+    // Steam swells as it thins out.
+    p.steam.fadeInShare = 0.15f;
+    p.steam.fadeOutShare = 0.6f;
+    p.steam.endSizeScale = 1.7f;
 
     // Along the iron's path: one small puff at a time, drifting up and thinning out.
     p.steamTrail = oneShot(1.f, 0);
@@ -49,6 +53,9 @@ void buildParticles(AssetLibrary& lib) {
     p.steamTrail.shape = platform::EmitterShape::Sphere;
     p.steamTrail.shapeRadius = 0.3f;
     p.steamTrail.maxParticles = 48;
+    p.steamTrail.fadeInShare = 0.2f;
+    p.steamTrail.fadeOutShare = 0.6f;
+    p.steamTrail.endSizeScale = 1.6f;
 
     p.confetti = oneShot(1.f, 90);
     p.confetti.startLifetime = {1.6f, 2.6f};
@@ -58,6 +65,7 @@ void buildParticles(AssetLibrary& lib) {
     p.confetti.gravity = {0.f, -6.f, 0.f};
     p.confetti.coneAngle = 40.f;
     p.confetti.maxParticles = 200;
+    p.confetti.fadeOutShare = 0.25f;
 
     p.sparkles = ParticleSettings{};
     p.sparkles.duration = 1.f;
@@ -71,6 +79,10 @@ void buildParticles(AssetLibrary& lib) {
     p.sparkles.shape = platform::EmitterShape::Sphere;
     p.sparkles.shapeRadius = 1.2f;
     p.sparkles.maxParticles = 80;
+    // Sparkles twinkle: in, out and shrinking.
+    p.sparkles.fadeInShare = 0.25f;
+    p.sparkles.fadeOutShare = 0.5f;
+    p.sparkles.endSizeScale = 0.4f;
 
     p.poof = oneShot(0.4f, 16);
     p.poof.startLifetime = {0.3f, 0.55f};
@@ -78,6 +90,8 @@ void buildParticles(AssetLibrary& lib) {
     p.poof.startSize = {0.3f, 0.6f};
     p.poof.startColor = {Color::white(), Color::hex(0xFFF1E6)};
     p.poof.shape = platform::EmitterShape::Sphere;
+    p.poof.fadeOutShare = 0.6f;
+    p.poof.endSizeScale = 1.5f;
 
     p.celebration = oneShot(1.2f, 60);
     p.celebration.bursts.push_back({0.35f, 40});
@@ -88,6 +102,7 @@ void buildParticles(AssetLibrary& lib) {
     p.celebration.gravity = {0.f, -4.f, 0.f};
     p.celebration.shape = platform::EmitterShape::Sphere;
     p.celebration.maxParticles = 200;
+    p.celebration.fadeOutShare = 0.3f;
 
     p.hit = oneShot(0.3f, 12);
     p.hit.startLifetime = {0.25f, 0.45f};
@@ -95,11 +110,14 @@ void buildParticles(AssetLibrary& lib) {
     p.hit.startSize = {0.1f, 0.22f};
     p.hit.startColor = {Color::hex(0xFFD23F), Color::white()};
     p.hit.shape = platform::EmitterShape::Sphere;
+    p.hit.fadeOutShare = 0.5f;
+    p.hit.endSizeScale = 0.4f;
 
     p.hit2 = p.hit;
     p.hit2.bursts = {{0.f, 8}};
     p.hit2.startSize = {0.3f, 0.5f};
     p.hit2.startColor = {Color::white().withAlpha(0.8f), Color::hex(0xBDE0FE, 0.7f)};
+    p.hit2.endSizeScale = 1.5f;
 
     p.gemBurst = oneShot(0.3f, 18);
     p.gemBurst.startLifetime = {0.3f, 0.6f};
@@ -108,6 +126,8 @@ void buildParticles(AssetLibrary& lib) {
     p.gemBurst.startColor = {Color::hex(0x9EEBFF), Color::hex(0xFFFFFF)};
     p.gemBurst.gravity = {0.f, -3.f, 0.f};
     p.gemBurst.shape = platform::EmitterShape::Sphere;
+    p.gemBurst.fadeOutShare = 0.5f;
+    p.gemBurst.endSizeScale = 0.3f;
 
     Raster dot(32, 32);
     dot.paint([](platform::Vec2 q) {

@@ -56,6 +56,7 @@ IronModel iron(std::string name, MeshBuilder& b, Vec3 size, Vec3 steam) {
     IronModel m;
     m.name = std::move(name);
     m.mesh = b.build("Iron_" + m.name);
+    m.mesh->setClosed(true);
     m.size = size;
     m.steamPoint = steam;
     return m;
@@ -204,6 +205,7 @@ void makeBoard(AssetLibrary& lib) {
     // The padded cover; the metal rim under it goes with the legs.
     top.extrude(outline, min, max, l.topY - 0.3f, l.topY - 0.01f, 44);
     lib.board.mesh = top.build("BoardTop");
+    lib.board.mesh->setClosed(true);
     MeshBuilder legs;
     legs.setColor(white);
     legs.extrude(outline, min, max, l.topY - 0.42f, l.topY - 0.3f, 44);
@@ -215,6 +217,7 @@ void makeBoard(AssetLibrary& lib) {
     }
     legs.resetTransform();
     lib.board.legsMesh = legs.build("BoardLegs");
+    lib.board.legsMesh->setClosed(true);
     auto bg = platform::makePlane({60.f, 90.f}, 1, 1);
     bg->setName("Backdrop");
     lib.board.backgroundMesh = bg;
@@ -246,6 +249,7 @@ void makeCloset(AssetLibrary& lib) {
     }
     b.resetTransform();
     lib.closet.mesh = b.build("Closet");
+    lib.closet.mesh->setClosed(true);
     MeshBuilder inside;
     inside.setColor(white);
     inside.box({0, h * 0.5f, d - 0.12f}, {w - 0.2f, h - 0.2f, 0.02f});

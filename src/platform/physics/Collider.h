@@ -113,8 +113,9 @@ public:
     ColliderShape shape() const override;
     /// Its mesh's vertices moved, the triangles the same (a dent). A static triangle shape
     /// follows them at once and in place: the moved vertices copied, its tree refitted where
-    /// they moved, no new tree. A hull, a mesh on a rigid body, or a mesh whose vertex or
-    /// triangle lists changed is rebuilt before the next step, as after shapeChanged().
+    /// they moved, no new tree. A hull, a mesh on a rigid body, a mesh whose vertex or
+    /// triangle lists changed, or one whose object was mirrored since, is rebuilt before the
+    /// next step, as after shapeChanged().
     void verticesMoved();
 };
 

@@ -3,11 +3,15 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/core/Log.h"
 #include "platform/core/SceneObject.h"
@@ -32,17 +36,40 @@ public:
     }
 };
 
-/// What refitting a triangle shape's tree leaf by leaf needs, made on its first refit: the
-/// triangles around each vertex, the leaf of each triangle, each node's parent and the
-/// subtree header each node heads.
+/// The numbers a quantised tree measures its boxes by, which Bullet keeps to itself (read
+/// through pointers to its members, as a class derived from it may).
+struct TreeUnits : btQuantizedBvh {
+    static const btVector3& low(const btQuantizedBvh& tree) { return tree.*(&TreeUnits::m_bvhAabbMin); }
+    static const btVector3& high(const btQuantizedBvh& tree) { return tree.*(&TreeUnits::m_bvhAabbMax); }
+    static const btVector3& scale(const btQuantizedBvh& tree) { return tree.*(&TreeUnits::m_bvhQuantization); }
+};
+
+/// What refitting a triangle shape's tree leaf by leaf needs, made on its first refit and
+/// kept with the shape: the leaves of the triangles around each vertex, each node's parent
+/// and the subtree header it heads, each vertex's corners in the tree's quantised units, and
+/// the mesh's positions as last taken.
 struct RefitIndex {
+    struct Link {
+        int parent = -1; // -1 at the root
+        int header = -1; // the subtree header this node heads, or -1
+    };
     std::vector<int> firstLeaf;       // per vertex, into leavesOf (one more at the end)
     std::vector<int> leavesOf;        // the leaves of the triangles around each vertex
+    std::vector<Link> links;          // per node
     std::vector<int> corners;         // per node, three vertex indexes (leaves only)
-    std::vector<int> parentOf;        // per node; -1 at the root
-    std::vector<int> headerOf;        // per node; -1 when it heads no subtree
     std::vector<std::uint64_t> marks; // a bit per node: to refit (clear between refits)
-    std::vector<int> movedVertices;   // scratch, kept
+    // Per vertex, the smallest box the tree can hold it in, laid out as a node's: its low
+    // corner quantised down and its high corner up (x, y, z, then x, y, z, then two unused).
+    // Quantising keeps order, so a leaf's box is the smallest and largest of its three
+    // corners' here, exactly what quantising the triangle's own box gives; a vertex whose
+    // six stay the same changes no leaf box.
+    std::vector<unsigned short> quantised;
+    // The mesh's positions as last copied, for a shape built at another scale (at a scale of
+    // one the array Bullet reads is compared instead).
+    std::vector<Vec3> taken;
+    bool takenKnown = false;        // false until a refit has seen every vertex once
+    Vec3 scale{1.f};                // the signed scale the vertex array was built for
+    std::vector<int> movedVertices; // scratch, kept
 };
 
 /// What a Bullet object's user pointer leads to: a body, or a collider with an object of its own
@@ -638,15 +665,82 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         return k == rec.indexData.size();
     }
 
-    static std::unique_ptr<detail::RefitIndex> makeRefitIndex(const ColliderRecord& rec, btOptimizedBvh& bvh) {
+    /// A vertex's smallest box in the tree's quantised units: its low corner rounded down, its
+    /// high corner up, as the tree rounds a triangle's box.
+    static void quantise(const btOptimizedBvh& bvh, const btScalar* q, unsigned short* out) {
+        const btVector3 p(q[0], q[1], q[2]);
+        bvh.quantizeWithClamp(out, p, 0);
+        bvh.quantizeWithClamp(out + 3, p, 1);
+    }
+
+    /// Twelve bytes the same (three numbers, or a quantised box).
+    static bool sameBits(const void* a, const void* b) {
+        std::uint32_t p[3], q[3];
+        std::memcpy(p, a, sizeof p);
+        std::memcpy(q, b, sizeof q);
+        return p[0] == q[0] && p[1] == q[1] && p[2] == q[2];
+    }
+
+    /// Every vertex quantised again, after the tree took new bounds.
+    static void quantiseAll(detail::RefitIndex& x, const ColliderRecord& rec, const btOptimizedBvh& bvh) {
+        const std::size_t vertices = rec.vertexData.size() / 3;
+        x.quantised.assign(vertices * 8, 0);
+        for (std::size_t v = 0; v < vertices; ++v) quantise(bvh, rec.vertexData.data() + 3 * v, &x.quantised[8 * v]);
+    }
+
+    /// Sets the box of `node` (its first six lanes; the rest is left) to the one around the
+    /// `N` boxes given in the same layout (nodes, or vertices' quantised boxes); true when that
+    /// changed it.
+    template <int N>
+    static bool setBoxAround(btQuantizedBvhNode& node, const void* const (&boxes)[N]) {
+#if defined(__SSE2__)
+        // Unsigned lanes through SSE2's signed minimum and maximum: the sign bit flipped
+        // around them.
+        const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
+        const auto load = [&](const void* p) {
+            return _mm_xor_si128(_mm_loadu_si128(static_cast<const __m128i*>(p)), flip);
+        };
+        __m128i low = load(boxes[0]), high = low;
+        for (int i = 1; i < N; ++i) {
+            const __m128i box = load(boxes[i]);
+            low = _mm_min_epi16(low, box);
+            high = _mm_max_epi16(high, box);
+        }
+        const __m128i lowLanes = _mm_setr_epi16(-1, -1, -1, 0, 0, 0, 0, 0);
+        const __m128i highLanes = _mm_setr_epi16(0, 0, 0, -1, -1, -1, 0, 0);
+        const __m128i was = _mm_loadu_si128(reinterpret_cast<const __m128i*>(&node));
+        const __m128i now = _mm_or_si128(_mm_or_si128(_mm_and_si128(_mm_xor_si128(low, flip), lowLanes),
+                                                      _mm_and_si128(_mm_xor_si128(high, flip), highLanes)),
+                                         _mm_andnot_si128(_mm_or_si128(lowLanes, highLanes), was));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(&node), now);
+        return _mm_movemask_epi8(_mm_cmpeq_epi16(now, was)) != 0xFFFF;
+#else
+        unsigned short around[6], box[6];
+        std::memcpy(around, boxes[0], sizeof around);
+        for (int i = 1; i < N; ++i) {
+            std::memcpy(box, boxes[i], sizeof box);
+            for (int k = 0; k < 3; ++k) {
+                around[k] = std::min(around[k], box[k]);
+                around[k + 3] = std::max(around[k + 3], box[k + 3]);
+            }
+        }
+        static_assert(sizeof around == sizeof node.m_quantizedAabbMin + sizeof node.m_quantizedAabbMax);
+        const bool same = sameBits(around, &node);
+        std::memcpy(node.m_quantizedAabbMin, around, sizeof node.m_quantizedAabbMin);
+        std::memcpy(node.m_quantizedAabbMax, around + 3, sizeof node.m_quantizedAabbMax);
+        return !same;
+#endif
+    }
+
+    static std::unique_ptr<detail::RefitIndex> makeRefitIndex(const ColliderRecord& rec, btOptimizedBvh& bvh,
+                                                              const Vec3& scale) {
         auto index = std::make_unique<detail::RefitIndex>();
         detail::RefitIndex& x = *index;
         const std::size_t vertices = rec.vertexData.size() / 3, triangles = rec.indexData.size() / 3;
         const QuantizedNodeArray& nodes = bvh.getQuantizedNodeArray();
         const int count = nodes.size() == 0 ? 0 : nodes[0].isLeafNode() ? 1 : nodes[0].getEscapeIndex();
         std::vector<int> leafOf(triangles, -1);
-        x.parentOf.assign(static_cast<std::size_t>(count), -1);
-        x.headerOf.assign(static_cast<std::size_t>(count), -1);
+        x.links.assign(static_cast<std::size_t>(count), {});
         x.marks.assign((static_cast<std::size_t>(count) + 63) / 64, 0);
         x.corners.assign(static_cast<std::size_t>(count) * 3, 0);
         for (int n = 0; n < count; ++n) {
@@ -660,13 +754,13 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
             }
             const int left = n + 1;
             const int right = nodes[left].isLeafNode() ? n + 2 : n + 1 + nodes[left].getEscapeIndex();
-            x.parentOf[static_cast<std::size_t>(left)] = n;
-            x.parentOf[static_cast<std::size_t>(right)] = n;
+            x.links[static_cast<std::size_t>(left)].parent = n;
+            x.links[static_cast<std::size_t>(right)].parent = n;
         }
         const BvhSubtreeInfoArray& headers = bvh.getSubtreeInfoArray();
         for (int h = 0; h < headers.size(); ++h)
             if (headers[h].m_rootNodeIndex < count)
-                x.headerOf[static_cast<std::size_t>(headers[h].m_rootNodeIndex)] = h;
+                x.links[static_cast<std::size_t>(headers[h].m_rootNodeIndex)].header = h;
         x.firstLeaf.assign(vertices + 1, 0);
         for (int v : rec.indexData) ++x.firstLeaf[static_cast<std::size_t>(v) + 1];
         for (std::size_t v = 0; v < vertices; ++v) x.firstLeaf[v + 1] += x.firstLeaf[v];
@@ -674,25 +768,20 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         std::vector<int> fill(x.firstLeaf.begin(), x.firstLeaf.end() - 1);
         for (std::size_t i = 0; i < rec.indexData.size(); ++i)
             x.leavesOf[static_cast<std::size_t>(fill[static_cast<std::size_t>(rec.indexData[i])]++)] = leafOf[i / 3];
+        quantiseAll(x, rec, bvh);
+        x.scale = scale;
         return index;
-    }
-
-    static bool sameBox(const btQuantizedBvhNode& a, const btQuantizedBvhNode& b) {
-        for (int k = 0; k < 3; ++k)
-            if (a.m_quantizedAabbMin[k] != b.m_quantizedAabbMin[k] ||
-                a.m_quantizedAabbMax[k] != b.m_quantizedAabbMax[k])
-                return false;
-        return true;
     }
 
     /// A node's box changed: its subtree header follows, and its parent is marked to be
     /// merged again. Returns the parent (-1 at the root).
-    static int changed(detail::RefitIndex& x, BvhSubtreeInfoArray& headers, const QuantizedNodeArray& nodes, int n) {
-        if (x.headerOf[static_cast<std::size_t>(n)] >= 0)
-            headers[x.headerOf[static_cast<std::size_t>(n)]].setAabbFromQuantizeNode(nodes[n]);
-        const int parent = x.parentOf[static_cast<std::size_t>(n)];
-        if (parent >= 0) x.marks[static_cast<std::size_t>(parent) >> 6] |= std::uint64_t{1} << (parent & 63);
-        return parent;
+    [[gnu::always_inline]] static int changed(detail::RefitIndex& x, BvhSubtreeInfoArray& headers,
+                                              const QuantizedNodeArray& nodes, int n) {
+        const detail::RefitIndex::Link link = x.links[static_cast<std::size_t>(n)];
+        if (link.header >= 0) headers[link.header].setAabbFromQuantizeNode(nodes[n]);
+        if (link.parent >= 0)
+            x.marks[static_cast<std::size_t>(link.parent) >> 6] |= std::uint64_t{1} << (link.parent & 63);
+        return link.parent;
     }
 
     /// After a static shape's vertices moved: its pairs' contacts are dropped, and the bodies
@@ -716,13 +805,17 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         }
     }
 
-    /// The static triangle shape follows its mesh's moved vertices in place: the moved ones
-    /// are copied into the array Bullet reads, the tree's leaves of the triangles around them
-    /// get their boxes again, and so do those leaves' ancestors (and the subtree headers
-    /// among them), deepest first; the shape's own box widens to take them, and the object's
-    /// broadphase box follows, and the bodies touching it wake. A move past the range the tree measures its boxes in
-    /// refits the whole tree over new bounds instead (still no new tree). False when it cannot be done in place (then
-    /// the shape is rebuilt).
+    /// The static triangle shape follows its mesh's moved vertices in place: the vertices that
+    /// differ from those last taken (compared a block at a time, with the array Bullet reads
+    /// itself at a scale of one) are copied into that array; those that left their quantised
+    /// box mark the tree's leaves of the triangles around them, which get their boxes again
+    /// from their corners' quantised boxes, and so do the ancestors of the leaves whose boxes
+    /// changed (and the subtree headers among them), deepest first, up to where a box comes
+    /// out the same: every box still holds what is under it (triangleShapeFault checks it).
+    /// The shape's own box widens to take them, the object's broadphase box follows, and the
+    /// bodies touching it wake. A move past the range the tree measures its boxes in refits
+    /// the whole tree over new bounds instead (still no new tree). A mirrored scale since the
+    /// last refit, or a vertex that is not a number, makes it false: then the shape is rebuilt.
     bool refitInPlace(ColliderRecord& rec) {
         if (!rec.resolved || rec.bad || rec.body || !rec.triangles || !rec.object || !rec.shape) return false;
         const Collider& c = *rec.collider;
@@ -737,33 +830,88 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         auto& shape = static_cast<detail::DentableMeshShape&>(*rec.shape);
         btOptimizedBvh* bvh = shape.getOptimizedBvh();
         if (!bvh) return false;
-        if (!rec.refit) rec.refit = makeRefitIndex(rec, *bvh);
-        detail::RefitIndex& x = *rec.refit;
-
         const Vec3 signedScale = c.transform().lossyScale();
-        btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi(-lo);
-        btVector3 wakeLo = lo, wakeHi = hi; // where the moved vertices were
+        if (!rec.refit) rec.refit = makeRefitIndex(rec, *bvh, signedScale);
+        detail::RefitIndex& x = *rec.refit;
+        // Mirrored since the last refit: every triangle turns over, built anew.
+        if (x.takenKnown && signedScale != x.scale) return false;
+
+        // Where the moved vertices are now, and where they were.
+        float low[3] = {BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT}, high[3] = {-low[0], -low[1], -low[2]};
+        float wasLow[3] = {low[0], low[1], low[2]}, wasHigh[3] = {high[0], high[1], high[2]};
         x.movedVertices.clear();
-        btScalar* v = rec.vertexData.data();
-        int index = 0;
-        for (const Vec3& p : mesh.positions()) {
+        const std::vector<Vec3>& positions = mesh.positions();
+        btScalar* data = rec.vertexData.data();
+        bool finiteAll = true;
+        // At a scale of one the array holds the positions bit for bit: compared with them.
+        const bool unscaled = signedScale == Vec3(1.f);
+        if (!unscaled && x.taken.size() != positions.size()) x.taken.resize(positions.size());
+        static_assert(sizeof(Vec3) == 3 * sizeof(btScalar));
+        const auto* before = unscaled ? reinterpret_cast<const unsigned char*>(data)
+                                      : reinterpret_cast<const unsigned char*>(x.taken.data());
+        const auto take = [&](std::size_t i) {
+            const Vec3& p = positions[i];
+            if (!unscaled) x.taken[i] = p;
             const Vec3 q = p * signedScale;
-            if (q.x != v[0] || q.y != v[1] || q.z != v[2]) {
-                if (!finite(q)) return false; // the rebuild names it and leaves the collider out
-                const btVector3 now(q.x, q.y, q.z), was(v[0], v[1], v[2]);
-                lo.setMin(now);
-                hi.setMax(now);
-                wakeLo.setMin(was);
-                wakeHi.setMax(was);
-                v[0] = q.x;
-                v[1] = q.y;
-                v[2] = q.z;
-                x.movedVertices.push_back(index);
+            btScalar* v = data + 3 * i;
+            if (q.x == v[0] && q.y == v[1] && q.z == v[2]) { // the same number (a zero's sign)
+                std::memcpy(v, &q, 3 * sizeof(btScalar));
+                return;
             }
-            v += 3;
-            ++index;
+            if (!finite(q)) {
+                finiteAll = false;
+                return;
+            }
+            for (int k = 0; k < 3; ++k) {
+                low[k] = std::min(low[k], q[k]);
+                high[k] = std::max(high[k], q[k]);
+                wasLow[k] = std::min(wasLow[k], v[k]);
+                wasHigh[k] = std::max(wasHigh[k], v[k]);
+                v[k] = q[k];
+            }
+            x.movedVertices.push_back(static_cast<int>(i));
+        };
+        const std::size_t count = positions.size();
+        if (!x.takenKnown && !unscaled) {
+            // What the array was built from is not kept: this once, every vertex against it.
+            for (std::size_t i = 0; i < count; ++i) take(i);
+        } else {
+            std::size_t b = 0;
+#if defined(__SSE2__)
+            // Sixteen vertices at a time: a bit for each of their numbers that is not the same.
+            const auto* now = reinterpret_cast<const unsigned char*>(positions.data());
+            for (; b + 16 <= count; b += 16) {
+                std::uint64_t differs = 0;
+                for (int j = 0; j < 12; ++j) {
+                    const std::size_t at = b * sizeof(Vec3) + 16 * static_cast<std::size_t>(j);
+                    const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(now + at));
+                    const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(before + at));
+                    const int same = _mm_movemask_ps(_mm_castsi128_ps(_mm_cmpeq_epi32(p, q)));
+                    differs |= static_cast<std::uint64_t>(same ^ 0xF) << (4 * j);
+                }
+                for (std::size_t last = count; differs != 0; differs &= differs - 1) {
+                    const std::size_t i = b + static_cast<std::size_t>(std::countr_zero(differs)) / 3;
+                    if (i == last) continue;
+                    last = i;
+                    take(i);
+                }
+            }
+#else
+            for (; b + 32 <= count; b += 32) {
+                if (std::memcmp(&positions[b], before + b * sizeof(Vec3), 32 * sizeof(Vec3)) == 0) continue;
+                for (std::size_t i = b; i < b + 32; ++i)
+                    if (!sameBits(&positions[i], before + i * sizeof(Vec3))) take(i);
+            }
+#endif
+            for (; b < count; ++b)
+                if (!sameBits(&positions[b], before + b * sizeof(Vec3))) take(b);
         }
+        if (!finiteAll) return false; // the rebuild names it and leaves the collider out
+        x.takenKnown = true;
+        x.scale = signedScale;
         if (x.movedVertices.empty()) return true;
+        const btVector3 lo(low[0], low[1], low[2]), hi(high[0], high[1], high[2]);
+        const btVector3 wakeLo(wasLow[0], wasLow[1], wasLow[2]), wakeHi(wasHigh[0], wasHigh[1], wasHigh[2]);
         const unsigned short first[3] = {0, 0, 0}, last[3] = {65535, 65535, 65535};
         const btVector3 rangeLo = bvh->unQuantize(first), rangeHi = bvh->unQuantize(last);
         const bool inRange = lo.x() > rangeLo.x() && lo.y() > rangeLo.y() && lo.z() > rangeLo.z() &&
@@ -772,18 +920,53 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
             btVector3 all0, all1;
             rec.triangles->calculateAabbBruteForce(all0, all1);
             shape.refitTree(all0, all1);
+            quantiseAll(x, rec, *bvh);
             bullet.world->updateSingleAabb(rec.object.get());
             wakeOver(rec, wakeLo, wakeHi, lo, hi);
             return true;
         }
 
-        QuantizedNodeArray& nodes = bvh->getQuantizedNodeArray();
-        // The leaves of the triangles around the moved vertices, marked; then taken in the
-        // order they lie in memory.
+        // The leaves of the triangles around the vertices that left their quantised box,
+        // marked; then taken in the order they lie in memory.
+        unsigned short* quantised = x.quantised.data();
         std::size_t lowWord = x.marks.size(), highWord = 0;
-        for (int m : x.movedVertices)
-            for (int k = x.firstLeaf[static_cast<std::size_t>(m)]; k < x.firstLeaf[static_cast<std::size_t>(m) + 1];
-                 ++k) {
+#if defined(__SSE2__)
+        // Bullet's quantising, four lanes at once and the same arithmetic: clamped to the
+        // tree's range, measured from its low corner in its units, truncated; the low corner
+        // made even and the high one (one more) odd.
+        const auto lanes = [](const btVector3& v) { return _mm_setr_ps(v.x(), v.y(), v.z(), 0.f); };
+        const __m128 rangeLow = lanes(detail::TreeUnits::low(*bvh)), rangeHigh = lanes(detail::TreeUnits::high(*bvh));
+        const __m128 units = lanes(detail::TreeUnits::scale(*bvh));
+        const __m128i bias = _mm_set1_epi32(32768), unbias = _mm_set1_epi16(static_cast<short>(0x8000));
+        const __m128i lowLanes = _mm_setr_epi16(-1, -1, -1, 0, 0, 0, 0, 0);
+        const __m128i highLanes = _mm_setr_epi16(0, 0, 0, -1, -1, -1, 0, 0);
+#endif
+        for (int m : x.movedVertices) {
+            const auto vertex = static_cast<std::size_t>(m);
+            unsigned short* was = quantised + 8 * vertex;
+#if defined(__SSE2__)
+            const btScalar* q = data + 3 * vertex;
+            const __m128 v = _mm_mul_ps(
+                _mm_sub_ps(_mm_min_ps(_mm_max_ps(_mm_setr_ps(q[0], q[1], q[2], 0.f), rangeLow), rangeHigh), rangeLow),
+                units);
+            const __m128i down = _mm_and_si128(_mm_cvttps_epi32(v), _mm_set1_epi32(0xFFFE));
+            const __m128i up = _mm_or_si128(_mm_cvttps_epi32(_mm_add_ps(v, _mm_set1_ps(1.f))), _mm_set1_epi32(1));
+            // Sixteen bits each, through the signed pack: low x y z, -, high x y z, -.
+            const __m128i packed =
+                _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(down, bias), _mm_sub_epi32(up, bias)), unbias);
+            const __m128i box =
+                _mm_or_si128(_mm_and_si128(packed, lowLanes), _mm_and_si128(_mm_srli_si128(packed, 2), highLanes));
+            const __m128i kept = _mm_loadu_si128(reinterpret_cast<const __m128i*>(was));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi16(box, kept)) == 0xFFFF) continue; // no box around it changes
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(was), box);
+#else
+            unsigned short now[6];
+            quantise(*bvh, data + 3 * vertex, now);
+            static_assert(sizeof now == 3 * sizeof(std::uint32_t));
+            if (sameBits(now, was)) continue; // no box around it changes
+            std::memcpy(was, now, sizeof now);
+#endif
+            for (int k = x.firstLeaf[vertex]; k < x.firstLeaf[vertex + 1]; ++k) {
                 const int leaf = x.leavesOf[static_cast<std::size_t>(k)];
                 if (leaf < 0) continue;
                 const std::size_t word = static_cast<std::size_t>(leaf) >> 6;
@@ -791,31 +974,24 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
                 lowWord = std::min(lowWord, word);
                 highWord = std::max(highWord, word);
             }
-        const btScalar* vertices = rec.vertexData.data();
+        }
+        QuantizedNodeArray& nodes = bvh->getQuantizedNodeArray();
         BvhSubtreeInfoArray& headers = bvh->getSubtreeInfoArray();
         int deepest = -1; // the highest index of a node to merge again
         for (std::size_t word = lowWord; word <= highWord && word < x.marks.size(); ++word) {
-            // Parents marked on the way sit below the leaf that marked them: the bits above
-            // the one taken are the leaves still to do.
-            for (std::uint64_t bits = x.marks[word]; bits != 0;) {
-                const int bit = std::countr_zero(bits);
-                const int leaf = static_cast<int>(word * 64) + bit;
-                x.marks[word] &= ~(std::uint64_t{1} << bit);
-                bits = bit == 63 ? 0 : x.marks[word] & (~std::uint64_t{0} << (bit + 1));
-                if (!nodes[leaf].isLeafNode()) continue;
+            // The word's leaves taken from a copy: a parent marked on the way sits below the
+            // leaf that marked it and waits, marked, for the pass over ancestors.
+            std::uint64_t bits = x.marks[word];
+            x.marks[word] = 0;
+            for (; bits != 0; bits &= bits - 1) {
+                const int leaf = static_cast<int>(word * 64) + std::countr_zero(bits);
                 btQuantizedBvhNode& node = nodes[leaf];
+                if (!node.isLeafNode()) continue;
                 const int* corner = x.corners.data() + 3 * static_cast<std::size_t>(leaf);
-                btVector3 a(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), b(-a);
-                for (int k = 0; k < 3; ++k) {
-                    const btScalar* q = vertices + 3 * corner[k];
-                    const btVector3 point(q[0], q[1], q[2]);
-                    a.setMin(point);
-                    b.setMax(point);
-                }
-                const btQuantizedBvhNode was = node;
-                bvh->quantizeWithClamp(node.m_quantizedAabbMin, a, 0);
-                bvh->quantizeWithClamp(node.m_quantizedAabbMax, b, 1);
-                if (!sameBox(was, node)) deepest = std::max(deepest, changed(x, headers, nodes, leaf));
+                const void* const around[3] = {quantised + 8 * static_cast<std::size_t>(corner[0]),
+                                               quantised + 8 * static_cast<std::size_t>(corner[1]),
+                                               quantised + 8 * static_cast<std::size_t>(corner[2])};
+                if (setBoxAround(node, around)) deepest = std::max(deepest, changed(x, headers, nodes, leaf));
             }
         }
         // What is marked now are ancestors. Children sit after their parents in the array:
@@ -823,19 +999,16 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         // its ancestors as they are.
         for (int word = deepest >> 6; deepest >= 0 && word >= 0; --word) {
             const auto w = static_cast<std::size_t>(word);
-            while (x.marks[w] != 0) {
-                const int bit = 63 - std::countl_zero(x.marks[w]);
+            // A parent marked on the way may sit in this same word, below: taken in turn.
+            for (std::uint64_t bits = x.marks[w]; bits != 0; bits = x.marks[w]) {
+                const int bit = 63 - std::countl_zero(bits);
                 const int n = word * 64 + bit;
-                x.marks[w] &= ~(std::uint64_t{1} << bit);
+                x.marks[w] = bits & ~(std::uint64_t{1} << bit);
                 btQuantizedBvhNode& node = nodes[n];
-                const btQuantizedBvhNode was = node;
                 const btQuantizedBvhNode& left = nodes[n + 1];
                 const btQuantizedBvhNode& right = nodes[left.isLeafNode() ? n + 2 : n + 1 + left.getEscapeIndex()];
-                for (int k = 0; k < 3; ++k) {
-                    node.m_quantizedAabbMin[k] = std::min(left.m_quantizedAabbMin[k], right.m_quantizedAabbMin[k]);
-                    node.m_quantizedAabbMax[k] = std::max(left.m_quantizedAabbMax[k], right.m_quantizedAabbMax[k]);
-                }
-                if (!sameBox(was, node)) changed(x, headers, nodes, n);
+                const void* const children[2] = {&left, &right};
+                if (setBoxAround(node, children)) changed(x, headers, nodes, n);
             }
         }
         shape.widenBox(lo, hi);
@@ -1322,6 +1495,79 @@ void PhysicsWorld::verticesMoved(Collider& collider) {
     impl->wakeTouching(rec);
     rec->bad = false;
     impl->markUnresolved(*rec);
+}
+
+std::string PhysicsWorld::triangleShapeFault(const Collider& collider) const {
+    impl->flushTopology(false);
+    const ColliderRecord* rec = impl->recordOf(collider);
+    if (!rec || rec->bad || !rec->resolved || rec->body || !rec->triangles || !rec->shape)
+        return "not a static triangle shape in the world";
+    const ColliderShape desc = collider.shape();
+    if (!desc.mesh) return "no mesh";
+    const Vec3 scale = collider.transform().lossyScale();
+    const std::vector<Vec3>& positions = desc.mesh->positions();
+    if (positions.size() * 3 != rec->vertexData.size()) return "another vertex count";
+    const btScalar* v = rec->vertexData.data();
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        const Vec3 q = positions[i] * scale;
+        if (q.x != v[3 * i] || q.y != v[3 * i + 1] || q.z != v[3 * i + 2])
+            return "vertex " + std::to_string(i) + " not as the mesh has it";
+    }
+    auto& shape = static_cast<detail::DentableMeshShape&>(*rec->shape); // Bullet reads it without a const
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        for (int k = 0; k < 3; ++k)
+            if (!(v[3 * i + k] >= shape.getLocalAabbMin()[k] && v[3 * i + k] <= shape.getLocalAabbMax()[k]))
+                return "vertex " + std::to_string(i) + " outside the shape's box";
+    btOptimizedBvh* bvh = shape.getOptimizedBvh();
+    if (!bvh) return "no tree";
+    // What the refits keep of each vertex: its box as the tree quantises it now.
+    if (const detail::RefitIndex* x = rec->refit.get())
+        for (std::size_t i = 0; i < positions.size(); ++i) {
+            unsigned short box[6];
+            Impl::quantise(*bvh, v + 3 * i, box);
+            if (!std::equal(box, box + 6, x->quantised.begin() + static_cast<std::ptrdiff_t>(8 * i)))
+                return "vertex " + std::to_string(i) + " kept in another quantised box";
+        }
+    QuantizedNodeArray& nodes = bvh->getQuantizedNodeArray();
+    const int count = nodes.size() == 0 ? 0 : nodes[0].isLeafNode() ? 1 : nodes[0].getEscapeIndex();
+    const auto holds = [](const unsigned short* lo, const unsigned short* hi, const unsigned short* innerLo,
+                          const unsigned short* innerHi) {
+        for (int k = 0; k < 3; ++k)
+            if (lo[k] > innerLo[k] || hi[k] < innerHi[k]) return false;
+        return true;
+    };
+    for (int n = 0; n < count; ++n) {
+        const btQuantizedBvhNode& node = nodes[n];
+        if (node.isLeafNode()) {
+            const int* corner = rec->indexData.data() + 3 * static_cast<std::size_t>(node.getTriangleIndex());
+            btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi(-lo);
+            for (int k = 0; k < 3; ++k) {
+                const btScalar* p = v + 3 * static_cast<std::size_t>(corner[k]);
+                lo.setMin(btVector3(p[0], p[1], p[2]));
+                hi.setMax(btVector3(p[0], p[1], p[2]));
+            }
+            unsigned short qlo[3], qhi[3];
+            bvh->quantizeWithClamp(qlo, lo, 0);
+            bvh->quantizeWithClamp(qhi, hi, 1);
+            if (!holds(node.m_quantizedAabbMin, node.m_quantizedAabbMax, qlo, qhi))
+                return "leaf " + std::to_string(n) + " does not hold its triangle";
+            continue;
+        }
+        const btQuantizedBvhNode& left = nodes[n + 1];
+        const btQuantizedBvhNode& right = nodes[left.isLeafNode() ? n + 2 : n + 1 + left.getEscapeIndex()];
+        for (const btQuantizedBvhNode* child : {&left, &right})
+            if (!holds(node.m_quantizedAabbMin, node.m_quantizedAabbMax, child->m_quantizedAabbMin,
+                       child->m_quantizedAabbMax))
+                return "node " + std::to_string(n) + " does not hold its children";
+    }
+    BvhSubtreeInfoArray& headers = bvh->getSubtreeInfoArray();
+    for (int h = 0; h < headers.size(); ++h) {
+        const btQuantizedBvhNode& root = nodes[headers[h].m_rootNodeIndex];
+        if (!holds(headers[h].m_quantizedAabbMin, headers[h].m_quantizedAabbMax, root.m_quantizedAabbMin,
+                   root.m_quantizedAabbMax))
+            return "subtree header " + std::to_string(h) + " does not hold its root";
+    }
+    return {};
 }
 
 bool PhysicsWorld::inWorld(const Collider& collider) const {

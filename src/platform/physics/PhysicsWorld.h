@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "platform/core/Math.h"
 
@@ -56,6 +57,11 @@ public:
     /// The collider's mesh moved its vertices, its triangles the same: a static triangle shape
     /// follows at once, in place; any other is rebuilt as after shapeChanged().
     void verticesMoved(Collider& collider);
+    /// A self-check of a static triangle collider's shape (tests, debugging): empty when the
+    /// array Bullet reads holds its mesh's vertices as they are now, each leaf box of its tree
+    /// holds its triangle, each other box its children's, each subtree header its root's, and
+    /// the shape's own box every vertex; otherwise the first fault found.
+    std::string triangleShapeFault(const Collider& collider) const;
     bool inWorld(const Collider& collider) const;
     bool inWorld(const RigidBody& body) const;
     RigidBody* bodyOf(const Collider& collider) const;

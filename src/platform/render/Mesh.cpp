@@ -19,7 +19,8 @@ Mesh::Mesh(std::string name) : assetId(nextAssetId()), meshName(std::move(name))
 
 Mesh::Mesh(const Mesh& other)
     : assetId(nextAssetId()), meshName(other.meshName), pos(other.pos), norms(other.norms), texCoords(other.texCoords),
-      vertexColors(other.vertexColors), weights(other.weights), subMeshes(other.subMeshes), box(other.box) {}
+      vertexColors(other.vertexColors), weights(other.weights), subMeshes(other.subMeshes), box(other.box),
+      solid(other.solid) {}
 
 Mesh& Mesh::operator=(const Mesh& other) {
     if (this == &other) return *this;
@@ -31,6 +32,7 @@ Mesh& Mesh::operator=(const Mesh& other) {
     weights = other.weights;
     subMeshes = other.subMeshes;
     box = other.box;
+    solid = other.solid;
     changed();
     return *this;
 }
@@ -142,6 +144,7 @@ void Mesh::clear() {
     weights.clear();
     subMeshes.assign(1, {});
     box = {};
+    solid = false;
     changed();
 }
 

@@ -74,7 +74,14 @@ public:
     /// Vertices no triangle uses (or only degenerate ones) get +y.
     void recalculateNormals();
 
-    /// Empties the mesh (no vertices, one empty sub-mesh).
+    /// A closed solid: every triangle faces out and none is seen from behind unless through
+    /// another in front, so a renderer may skip back faces of an opaque draw. Off by default
+    /// (a plane, a garment and anything open show both sides); kept by copies, not a change
+    /// of the shape.
+    bool isClosed() const { return solid; }
+    void setClosed(bool closed) { solid = closed; }
+
+    /// Empties the mesh (no vertices, one empty sub-mesh, not closed).
     void clear();
 
     /// Bumped on every change.
@@ -92,6 +99,7 @@ private:
     std::vector<BoneWeights> weights;
     std::vector<std::vector<std::uint32_t>> subMeshes{1};
     Bounds box;
+    bool solid = false;
     std::uint64_t changes = 0;
 };
 

@@ -21,6 +21,15 @@ Vec3 localGravity(const Transform& emitter, const Vec3& gravity) {
     return glm::inverse(linear) * gravity;
 }
 
+// 0 to 1 with flat ends, so a fade starts and finishes without a visible step.
+float smoothUnit(float t) {
+    const float u = std::clamp(t, 0.f, 1.f);
+    return u * u * (3.f - 2.f * u);
+}
+
+// How far through its life the particle is, 0 to 1 (a particle with no lifetime is at its end).
+float lifeShare(const Particle& p) { return p.lifetime > 0.f ? std::clamp(p.age / p.lifetime, 0.f, 1.f) : 1.f; }
+
 } // namespace
 
 void ParticleSystem::awake() {
@@ -47,6 +56,18 @@ void ParticleSystem::emit(int count) {
 
 Mat4 ParticleSystem::simulationToWorld() const {
     return config.simulationSpace == SimulationSpace::World ? Mat4(1.f) : transform().localToWorld();
+}
+
+Color ParticleSystem::drawnColor(const Particle& p) const {
+    const float t = lifeShare(p);
+    float alpha = 1.f;
+    if (config.fadeInShare > 0.f) alpha *= smoothUnit(t / config.fadeInShare);
+    if (config.fadeOutShare > 0.f) alpha *= smoothUnit((1.f - t) / config.fadeOutShare);
+    return p.color.withAlpha(p.color.a * alpha);
+}
+
+float ParticleSystem::drawnSize(const Particle& p) const {
+    return p.size * (1.f + (config.endSizeScale - 1.f) * lifeShare(p));
 }
 
 void ParticleSystem::update() { simulate(engine().time().deltaTime()); }

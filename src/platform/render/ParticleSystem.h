@@ -51,6 +51,12 @@ struct ParticleSettings {
     float coneAngle = 25.f;
     /// Births spread over a disc (cone) or ball (sphere) of this radius; 0 is a point.
     float shapeRadius = 0.f;
+    /// Over life: the shares of a particle's lifetime at its start in which it fades in and at
+    /// its end in which it fades out (alpha, smoothly; 0 is none), and its drawn size at the end
+    /// of its life as a multiple of its start size (size goes linearly from 1 to this).
+    float fadeInShare = 0.f;
+    float fadeOutShare = 0.f;
+    float endSizeScale = 1.f;
 };
 
 struct Particle {
@@ -85,6 +91,10 @@ public:
     std::size_t particleCount() const { return live.size(); }
     /// Identity for world simulation, the emitter's transform for local.
     Mat4 simulationToWorld() const;
+    /// How a live particle is drawn at its age: its colour with the fades applied, and its
+    /// diameter with the change of size over life applied.
+    Color drawnColor(const Particle& p) const;
+    float drawnSize(const Particle& p) const;
 
     void awake() override;
     void update() override;

@@ -36,6 +36,7 @@ std::shared_ptr<Mesh> makeBox(const Vec3& size) {
     mesh->setNormals(std::move(normals));
     mesh->setUvs(std::move(uvs));
     mesh->setTriangles(std::move(indices));
+    mesh->setClosed(true);
     return mesh;
 }
 

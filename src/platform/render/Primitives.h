@@ -10,7 +10,7 @@
 
 namespace platform {
 
-/// A box with flat faces (four vertices of its own per face, so normals stay sharp).
+/// A box with flat faces (four vertices of its own per face, so normals stay sharp); closed.
 std::shared_ptr<Mesh> makeBox(const Vec3& size);
 /// A flat grid in the x-z plane facing +y, split into columns (along x) by rows (along z),
 /// each at least 1; the garment and board shape, and what the deformer bends.

@@ -4,6 +4,7 @@
 
 #include "platform/core/Scene.h"
 #include "platform/core/Transform.h"
+#include "platform/render/Bounds.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshExploder.h"
@@ -54,6 +55,21 @@ std::vector<Renderer*> drawOrder(std::span<Renderer* const> renderers, const Cam
     std::stable_sort(blended.begin(), blended.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     for (const auto& entry : blended) out.push_back(entry.second);
     return out;
+}
+
+bool mayBeSeen(const Bounds& box, const Mat4& viewProjection) {
+    // Each plane of the view volume is a row sum of the matrix (w + x >= 0, w - x >= 0, ...);
+    // the box is out when even its corner furthest along the plane's normal is behind it.
+    const glm::mat4 m = glm::transpose(viewProjection);
+    const Vec3 c = box.center, e = box.extents();
+    for (int axis = 0; axis < 3; ++axis)
+        for (float side : {1.f, -1.f}) {
+            const Vec4 plane = m[3] + side * m[axis];
+            const Vec3 n{plane.x, plane.y, plane.z};
+            const float reach = glm::dot(glm::abs(n), e);
+            if (glm::dot(n, c) + plane.w + reach < 0.f) return false;
+        }
+    return true;
 }
 
 } // namespace platform
