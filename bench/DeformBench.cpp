@@ -184,6 +184,8 @@ void impacts() {
             std::vector<double> mine, search, brute, kd, floor;
             std::vector<glm::vec3> bruteMesh, kdMesh, mineMesh(base.size());
             std::vector<std::pair<std::uint32_t, float>> hits;
+            // Kept across impacts, as the deformer keeps the request it runs on its own thread.
+            game::DeformRequest request;
             nanoflann::SearchParams params(32, 0.f, false);
             for (int pass = 0; pass < 5; ++pass) {
                 ws.reset(base);
@@ -194,10 +196,9 @@ void impacts() {
                     game::DeformImpact im = impact;
                     im.point = points[i];
                     const glm::vec3 p = points[i];
-                    game::DeformRequest request;
                     const auto t0 = Clock::now();
                     mine.push_back(secondsOf([&] {
-                        request.inRangeChunkIndexes = ws.chunksNear({p, glm::vec3(2.1f * r)});
+                        ws.chunksNear({p, glm::vec3(2.1f * r)}, request.inRangeChunkIndexes);
                         search.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
                         request._deformPoint = p;
                         request._relativeVelocity = v;

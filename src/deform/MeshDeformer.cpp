@@ -120,9 +120,12 @@ void MeshDeformer::DeformMesh(const platform::Vec3& _deformPoint, const platform
     const platform::Vec3 localVelocity = glm::inverse(linear) * v;
     const platform::Vec3 localPoint = holder.inverseTransformPoint(_deformPoint);
 
-    DeformRequest request;
+    // A request run here reuses the kept one (its chunk list keeps its storage); one handed to
+    // a worker is its own.
+    DeformRequest handedOver;
+    DeformRequest& request = UseRuntimeThreading ? handedOver : keptRequest;
     const DeformBox impactBox{localPoint, platform::Vec3(2.1f * lengthOf(localVelocity))};
-    request.inRangeChunkIndexes = workspace->chunksNear(impactBox);
+    workspace->chunksNear(impactBox, request.inRangeChunkIndexes);
     if (minChunksCubed <= 1 && request.inRangeChunkIndexes.empty()) request.inRangeChunkIndexes.push_back(0);
     request._deformPoint = localPoint;
     request._relativeVelocity = localVelocity;

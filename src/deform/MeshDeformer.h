@@ -32,6 +32,7 @@
 
 #include "deform/ChunkDebugView.h"
 #include "deform/core/DeformChunk.h"
+#include "deform/core/DeformRequest.h"
 #include "deform/core/GizmoColour.h"
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
@@ -127,6 +128,7 @@ private:
     std::shared_ptr<platform::Mesh> ownMesh;
     std::vector<platform::Vec3> basePositions;
     std::vector<platform::Vec3> uploadBuffer;
+    DeformRequest keptRequest; // the request run on this thread, kept for its chunk list's storage
     std::shared_ptr<DeformWorkspace> workspace;
     std::thread setUpWorker;
     std::unique_ptr<DeformWorkerPool> pool; // declared after the workspace: goes first

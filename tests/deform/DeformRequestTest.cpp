@@ -110,12 +110,15 @@ TEST(DeformRequest, ChunksNearFindsExactlyTheOverlappingBoxesInListOrder) {
         queries.push_back({glm::vec3(0.f), glm::vec3(1e30f)});
         queries.push_back({glm::vec3(-1e6f), glm::vec3(1.f)});
         queries.push_back({glm::vec3(std::numeric_limits<float>::quiet_NaN()), glm::vec3(1.f)});
+        std::vector<int> kept{-7}; // reused across queries, as the deformer does
         for (const DeformBox& q : queries) {
             std::vector<int> plain;
             for (std::size_t c = 0; c < chunks.size(); ++c)
                 if (chunks[c].chunkBounds.overlaps(q)) plain.push_back(static_cast<int>(c));
             ASSERT_EQ(ws.chunksNear(q), plain)
                 << mesh.name << " at " << q.center.x << "," << q.center.y << "," << q.center.z << " size " << q.size.x;
+            ws.chunksNear(q, kept);
+            ASSERT_EQ(kept, plain) << mesh.name << " into a kept list";
         }
     }
 }
@@ -165,6 +168,22 @@ TEST(DeformRequest, StaleAndOutOfRangeRequestsChangeNothing) {
     std::vector<glm::vec3> upload(base.size());
     EXPECT_FALSE(ws.takeChanges(upload));
     EXPECT_EQ(snapshot(ws, base), base);
+}
+
+TEST(DeformRequest, ChunksOutOfReachStillRaiseTheChangedFlag) {
+    // The impact box reaches chunks around the corner of the sheet whose vertices are all
+    // farther than the radius: nothing moves, yet the request visited chunks, so the frame
+    // step is told of a change, as after any request that reaches a chunk.
+    const std::vector<glm::vec3> base = sheet(40);
+    DeformWorkspace ws;
+    ws.build(base, boundsOf(base), 2, 20);
+    const DeformRequest r = requestAt(ws, {-5.5f, 0.f, -5.5f}, {0.f, 0.6f, 0.f});
+    ASSERT_FALSE(r.inRangeChunkIndexes.empty());
+    ws.DoDeformationOnThread(r);
+    std::vector<glm::vec3> upload(base.size());
+    EXPECT_TRUE(ws.takeChanges(upload));
+    EXPECT_EQ(upload, base);
+    EXPECT_FALSE(ws.takeChanges(upload));
 }
 
 TEST(DeformRequest, ThreadsOnDisjointRegionsGiveTheSequentialResult) {

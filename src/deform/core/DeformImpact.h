@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include <glm/glm.hpp>
 
@@ -86,10 +87,8 @@ struct DeformImpact {
 /// else gives lo = +inf, hi = -inf). `count` must be a multiple of 8.
 void boundsOfRun(const float* x, const float* y, const float* z, std::size_t count, glm::vec3& lo, glm::vec3& hi);
 
-/// A lower bound of the distance the push computes from `point` to any vertex inside [lo, hi],
-/// rounded the same way, so `reachFloor(...) >= radius` proves that no vertex there is within
-/// reach. NaN anywhere gives a bound that proves nothing.
-inline float reachFloor(const glm::vec3& point, const glm::vec3& lo, const glm::vec3& hi) {
+/// The square of `reachFloor` before its square root: the sum it takes the root of.
+inline float reachFloorSquared(const glm::vec3& point, const glm::vec3& lo, const glm::vec3& hi) {
     float g[3];
     for (int k = 0; k < 3; ++k) {
         // For x in [lo, hi]: |x - p| >= lo - p and >= p - hi, and rounding keeps both orders.
@@ -97,7 +96,24 @@ inline float reachFloor(const glm::vec3& point, const glm::vec3& lo, const glm::
         if (lo[k] - point[k] > g[k]) g[k] = lo[k] - point[k];
         if (point[k] - hi[k] > g[k]) g[k] = point[k] - hi[k];
     }
-    return std::sqrt(g[0] * g[0] + g[1] * g[1] + g[2] * g[2]);
+    return g[0] * g[0] + g[1] * g[1] + g[2] * g[2];
+}
+
+/// A lower bound of the distance the push computes from `point` to any vertex inside [lo, hi],
+/// rounded the same way, so `reachFloor(...) >= radius` proves that no vertex there is within
+/// reach. NaN anywhere gives a bound that proves nothing.
+inline float reachFloor(const glm::vec3& point, const glm::vec3& lo, const glm::vec3& hi) {
+    return std::sqrt(reachFloorSquared(point, lo, hi));
+}
+
+/// A bound at or above radius * radius (exactly), so `reachFloorSquared(...) >= bound` proves
+/// `reachFloor(...) >= radius` without the square root: the root of s >= r * r is >= r, and
+/// rounding it keeps that, r being a float. r * r rounded, raised by 2^-20, stays above the
+/// exact square; where it could be subnormal the bound is infinite and proves nothing.
+inline float squaredReachBound(float radius) {
+    const float squared = radius * radius;
+    if (!(squared >= 1e-30f)) return std::numeric_limits<float>::infinity();
+    return squared * (1.f + 0x1p-20f);
 }
 
 /// Applies the impact to `count` vertices stored as separate x, y and z arrays.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <limits>
 
 #include "deform/core/ChunkSetUp.h"
@@ -10,35 +11,11 @@ namespace game {
 
 namespace {
 
-// Each node of the search hierarchy is the union of eight neighbouring boxes of the level below.
-constexpr std::size_t fanOut = 8;
-
-bool overlaps(const glm::vec3& lo, const glm::vec3& hi, const glm::vec3& otherLo, const glm::vec3& otherHi) {
-    return lo.x <= otherHi.x && otherLo.x <= hi.x && lo.y <= otherHi.y && otherLo.y <= hi.y && lo.z <= otherHi.z &&
-           otherLo.z <= hi.z;
-}
-
-// 10 bits per axis of where `p` lies in the cube from `lo` with the longest side of [lo, hi],
-// interleaved. One scale for all axes keeps a flat mesh's thin axis from taking a third of the
-// code's resolution.
-std::uint32_t mortonCode(const glm::vec3& p, const glm::vec3& lo, const glm::vec3& hi) {
-    const float extent = std::max(std::max(hi.x - lo.x, hi.y - lo.y), hi.z - lo.z);
-    std::uint32_t code = 0;
-    std::uint32_t cells[3];
-    for (int k = 0; k < 3; ++k) {
-        const float t = extent > 0.f ? (p[k] - lo[k]) / extent : 0.f;
-        const float u = t > 0.f ? std::min(t, 1.f) : 0.f; // NaN (an infinite extent) counts as 0
-        cells[k] = static_cast<std::uint32_t>(u * 1023.f);
-    }
-    for (int bit = 9; bit >= 0; --bit)
-        for (int k = 0; k < 3; ++k) code = (code << 1) | ((cells[k] >> bit) & 1u);
-    return code;
-}
-
-// How many chunks ahead of the one being pushed the cache is asked for positions. The chunks
-// one impact visits lie apart in memory, so each is a fresh trip to memory: several on the
-// way at once is what keeps the push from waiting on each in turn.
-constexpr std::size_t prefetchAhead = 2;
+// How far ahead of the chunk being pushed its successors' records and positions are asked
+// for: several on the way at once keeps the push from waiting on each in turn, and a record
+// must be there before its positions can be asked for.
+constexpr std::size_t recordsAhead = 16;
+constexpr std::size_t positionsAhead = 4;
 
 // A request holds the vertex lock for one chunk: well under a microsecond. A waiter that goes to
 // sleep at once pays a wake-up of several microseconds for every chunk, which is what made more
@@ -66,17 +43,26 @@ void DeformWorkspace::build(std::span<const glm::vec3> currentVertices, const De
     std::vector<DeformChunk> built =
         ChunkSetUp(meshBounds, currentVertices, minChunksCubed, maxVertsPerChunk, &buildCancelled);
     if (buildCancelled.load(std::memory_order_relaxed)) return;
+    const std::size_t chunkCount = built.size();
+
+    std::vector<Span> boxes;
+    boxes.reserve(chunkCount);
+    for (const DeformChunk& chunk : built) boxes.push_back({chunk.chunkBounds.min(), chunk.chunkBounds.max()});
 
     // Each chunk's run is padded to whole vector widths with vertices that are never in reach
     // (NaN is at no distance below any radius), so the push loops never fall back to a scalar
     // tail on the typical chunk of a few dozen vertices. Padding slots map to no mesh vertex.
-    std::vector<std::size_t> begins(built.size() + 1, 0);
-    for (std::size_t c = 0; c < built.size(); ++c)
+    // The chunks lie in memory in list order: the build's split pieces of one cell follow each
+    // other in the list, so the chunks one impact reaches, visited in list order, lie in a few
+    // long stretches read front to back.
+    std::vector<std::size_t> begins(chunkCount + 1, 0);
+    for (std::size_t c = 0; c < chunkCount; ++c)
         begins[c + 1] = begins[c] + (built[c].vertexIndexes.size() + laneWidth - 1) / laneWidth * laneWidth;
+    const std::size_t slotTotal = begins.back();
     constexpr float never = std::numeric_limits<float>::quiet_NaN();
-    std::vector<std::int32_t> slots(begins.back(), -1);
+    std::vector<std::int32_t> slots(slotTotal, -1);
     std::vector<float> x(slots.size(), never), y(slots.size(), never), z(slots.size(), never);
-    for (std::size_t c = 0; c < built.size(); ++c) {
+    for (std::size_t c = 0; c < chunkCount; ++c) {
         std::size_t s = begins[c];
         for (std::int32_t index : built[c].vertexIndexes) {
             const glm::vec3 q = currentVertices[static_cast<std::size_t>(index)];
@@ -87,115 +73,211 @@ void DeformWorkspace::build(std::span<const glm::vec3> currentVertices, const De
             ++s;
         }
     }
-
     if (buildCancelled.load(std::memory_order_relaxed)) return;
 
-    // The search hierarchy groups chunks that are near each other (sorted along a Morton curve
-    // of their centres); hits are gathered in a bitmap, so they still come out in list order.
-    std::vector<Span> boxes;
-    boxes.reserve(built.size());
-    for (const DeformChunk& chunk : built) boxes.push_back({chunk.chunkBounds.min(), chunk.chunkBounds.max()});
-    std::vector<std::int32_t> order(built.size());
-    for (std::size_t c = 0; c < order.size(); ++c) order[c] = static_cast<std::int32_t>(c);
-    if (!boxes.empty()) {
-        glm::vec3 lo = built[0].chunkBounds.center, hi = lo;
-        for (const DeformChunk& chunk : built) {
-            lo = glm::min(lo, chunk.chunkBounds.center);
-            hi = glm::max(hi, chunk.chunkBounds.center);
-        }
-        std::vector<std::uint32_t> code(built.size(), 0);
-        for (std::size_t c = 0; c < built.size(); ++c) code[c] = mortonCode(built[c].chunkBounds.center, lo, hi);
-        std::stable_sort(order.begin(), order.end(), [&code](std::int32_t a, std::int32_t b) {
-            return code[static_cast<std::size_t>(a)] < code[static_cast<std::size_t>(b)];
-        });
+    // The coarse grid: cells as long as nearly every chunk on each axis, at most about two per
+    // chunk. Each chunk no larger than a cell on any axis is listed once, in the cell of its
+    // lowest corner, so a search reads each nearby chunk once, row by row. Only finite boxes
+    // set the grid's extent.
+    glm::vec3 lo(std::numeric_limits<float>::max()), hi(-std::numeric_limits<float>::max());
+    std::vector<float> sizes[3];
+    const auto finiteBox = [](const Span& box) {
+        return std::isfinite(box.lo.x) && std::isfinite(box.lo.y) && std::isfinite(box.lo.z) &&
+               std::isfinite(box.hi.x) && std::isfinite(box.hi.y) && std::isfinite(box.hi.z);
+    };
+    for (const Span& box : boxes) {
+        if (!finiteBox(box)) continue;
+        lo = glm::min(lo, box.lo);
+        hi = glm::max(hi, box.hi);
+        for (int k = 0; k < 3; ++k) sizes[k].push_back(box.hi[k] - box.lo[k]);
     }
-    std::vector<std::vector<Span>> levels(1);
-    levels[0].reserve(built.size());
-    for (std::int32_t c : order) levels[0].push_back(boxes[static_cast<std::size_t>(c)]);
-    while (levels.back().size() > fanOut) {
-        const std::vector<Span>& below = levels.back();
-        std::vector<Span> above((below.size() + fanOut - 1) / fanOut);
-        for (std::size_t i = 0; i < above.size(); ++i) {
-            Span u = below[i * fanOut];
-            for (std::size_t c = i * fanOut + 1; c < std::min(below.size(), (i + 1) * fanOut); ++c) {
-                u.lo = glm::min(u.lo, below[c].lo);
-                u.hi = glm::max(u.hi, below[c].hi);
-            }
-            above[i] = u;
+    std::size_t cells[3] = {1, 1, 1};
+    glm::vec3 scale(0.f);
+    if (!sizes[0].empty()) {
+        double total = 1.0;
+        for (int k = 0; k < 3; ++k) {
+            // A cell at least as long as all but the longest twentieth of the chunks.
+            auto nearLongest = sizes[k].begin() + static_cast<std::ptrdiff_t>((sizes[k].size() - 1) * 19 / 20);
+            std::nth_element(sizes[k].begin(), nearLongest, sizes[k].end());
+            const double extent = static_cast<double>(hi[k]) - static_cast<double>(lo[k]);
+            const double typical = static_cast<double>(*nearLongest);
+            double wanted = typical > 0.0 ? extent / typical : 1.0;
+            if (!std::isfinite(wanted)) wanted = 1.0;
+            cells[k] = static_cast<std::size_t>(std::clamp(std::floor(wanted), 1.0, 1024.0));
+            total *= static_cast<double>(cells[k]);
         }
-        levels.push_back(std::move(above));
+        const double most = std::max(64.0, 2.0 * static_cast<double>(chunkCount));
+        if (total > most) {
+            const double shrink = std::cbrt(most / total);
+            for (std::size_t& n : cells)
+                n = static_cast<std::size_t>(std::max(1.0, std::floor(static_cast<double>(n) * shrink)));
+        }
+        for (int k = 0; k < 3; ++k) {
+            const float extent = hi[k] - lo[k];
+            scale[k] = extent > 0.f && std::isfinite(extent) ? static_cast<float>(cells[k]) / extent : 0.f;
+        }
     }
-
+    gridLo = lo;
+    gridScale = scale;
+    for (int k = 0; k < 3; ++k) gridCells[k] = cells[k];
+    const auto cellOf = [&](const Span& box) {
+        std::size_t first[3], last[3];
+        gridRange(box.lo, box.lo, first, last);
+        return (first[0] * cells[1] + first[1]) * cells[2] + first[2];
+    };
+    const auto small = [&](const Span& box) {
+        if (!finiteBox(box)) return false;
+        for (int k = 0; k < 3; ++k)
+            if (!((box.hi[k] - box.lo[k]) * scale[k] <= 1.f)) return false;
+        return true;
+    };
+    // A finite chunk longer than a cell but within a few cells is listed in every cell it
+    // overlaps instead: any point it shares with a query lies in one of those cells, and the
+    // query reads every cell its own box touches (a hit found twice sets the same bit).
+    // Only what is left is tested by every search.
+    constexpr std::size_t mostCellsListed = 8;
+    const auto listIn = [&](const Span& box, auto&& visit) {
+        if (small(box)) {
+            visit(cellOf(box));
+            return true;
+        }
+        if (!finiteBox(box)) return false;
+        std::size_t first[3], last[3];
+        gridRange(box.lo, box.hi, first, last);
+        if ((last[0] - first[0] + 1) * (last[1] - first[1] + 1) * (last[2] - first[2] + 1) > mostCellsListed)
+            return false;
+        for (std::size_t i = first[0]; i <= last[0]; ++i)
+            for (std::size_t j = first[1]; j <= last[1]; ++j)
+                for (std::size_t k = first[2]; k <= last[2]; ++k) visit((i * cells[1] + j) * cells[2] + k);
+        return true;
+    };
+    std::vector<std::uint32_t> starts(cells[0] * cells[1] * cells[2] + 1, 0);
+    std::vector<CellEntry> largeEntries;
+    for (std::size_t c = 0; c < chunkCount; ++c)
+        if (!listIn(boxes[c], [&starts](std::size_t g) { ++starts[g + 1]; }))
+            largeEntries.push_back({boxes[c], static_cast<std::uint32_t>(c)});
+    for (std::size_t g = 0; g + 1 < starts.size(); ++g) starts[g + 1] += starts[g];
+    std::vector<CellEntry> listed(starts.back());
+    {
+        std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
+        for (std::size_t c = 0; c < chunkCount; ++c)
+            listIn(boxes[c], [&](std::size_t g) { listed[next[g]++] = {boxes[c], static_cast<std::uint32_t>(c)}; });
+    }
     if (buildCancelled.load(std::memory_order_relaxed)) return;
-    std::vector<Span> live(built.size());
-    for (std::size_t c = 0; c < built.size(); ++c)
-        boundsOfRun(x.data() + begins[c], y.data() + begins[c], z.data() + begins[c], begins[c + 1] - begins[c],
-                    live[c].lo, live[c].hi);
 
     chunkList = std::move(built);
+    runs = std::make_unique<ChunkRun[]>(chunkCount);
     runBegin = std::move(begins);
-    slotVertex = std::move(slots);
     chunkBoxes = std::move(boxes);
-    searchOrder = std::move(order);
-    boxLevels = std::move(levels);
+    slotVertex = std::move(slots);
+    cellStart = std::move(starts);
+    cellChunks = std::move(listed);
+    largeChunks = std::move(largeEntries);
     {
         std::lock_guard<std::mutex> guard(lock);
         xs = std::move(x);
         ys = std::move(y);
         zs = std::move(z);
-        liveBoxes = std::move(live);
+        for (std::size_t c = 0; c < chunkCount; ++c) setLiveBox(runs[c], measure(c));
     }
     isReady.store(true, std::memory_order_release);
 }
 
-void DeformWorkspace::collect(std::size_t level, std::size_t node, const Span& query,
-                              std::vector<std::uint64_t>& hits) const {
-    const Span& box = boxLevels[level][node];
-    if (!overlaps(box.lo, box.hi, query.lo, query.hi)) return;
-    const std::size_t first = node * fanOut;
-    const std::size_t last = std::min(boxLevels[level - 1].size(), first + fanOut);
-    if (level > 1) {
-        for (std::size_t child = first; child < last; ++child) collect(level - 1, child, query, hits);
-        return;
+void DeformWorkspace::gridRange(const glm::vec3& lo, const glm::vec3& hi, std::size_t first[3],
+                                std::size_t last[3]) const {
+    // Rounding is monotone, so a point inside two boxes maps into both boxes' ranges: any chunk
+    // box that overlaps the query shares a cell with it. NaN maps to the first cell.
+    for (int k = 0; k < 3; ++k) {
+        const float top = static_cast<float>(gridCells[k] - 1);
+        const float a = (lo[k] - gridLo[k]) * gridScale[k];
+        const float b = (hi[k] - gridLo[k]) * gridScale[k];
+        first[k] = a >= 0.f ? static_cast<std::size_t>(std::min(a, top)) : 0;
+        last[k] = b >= 0.f ? static_cast<std::size_t>(std::min(b, top)) : 0;
+        if (last[k] < first[k]) last[k] = first[k]; // NaN in one end only
     }
-    // The chunk boxes themselves: whether each one is hit is as good as random to the branch
-    // predictor, so the bit is set without a branch.
-    const std::vector<Span>& leaves = boxLevels[0];
-    for (std::size_t leaf = first; leaf < last; ++leaf) {
-        const std::uint64_t hit = overlaps(leaves[leaf].lo, leaves[leaf].hi, query.lo, query.hi) ? 1u : 0u;
-        const std::size_t c = static_cast<std::size_t>(searchOrder[leaf]);
-        hits[c / 64] |= hit << (c % 64);
-    }
+}
+
+DeformWorkspace::Span DeformWorkspace::liveBox(const ChunkRun& run) {
+    const auto at = [&run](int i) { return run.live[i].load(std::memory_order_relaxed); };
+    return {{at(0), at(1), at(2)}, {at(3), at(4), at(5)}};
+}
+
+void DeformWorkspace::setLiveBox(ChunkRun& run, const Span& box) {
+    const float values[6] = {box.lo.x, box.lo.y, box.lo.z, box.hi.x, box.hi.y, box.hi.z};
+    for (int i = 0; i < 6; ++i) run.live[i].store(values[i], std::memory_order_relaxed);
+}
+
+DeformWorkspace::Span DeformWorkspace::measure(std::size_t chunk) const {
+    Span box;
+    const std::size_t s = runBegin[chunk];
+    boundsOfRun(xs.data() + s, ys.data() + s, zs.data() + s, runBegin[chunk + 1] - s, box.lo, box.hi);
+    return box;
 }
 
 std::vector<int> DeformWorkspace::chunksNear(const DeformBox& impactBox) const {
     std::vector<int> out;
-    if (!ready() || chunkList.empty()) return out;
+    out.reserve(64);
+    chunksNear(impactBox, out);
+    return out;
+}
+
+void DeformWorkspace::chunksNear(const DeformBox& impactBox, std::vector<int>& out) const {
+    out.clear();
+    if (!ready() || chunkList.empty()) return;
     const Span query{impactBox.min(), impactBox.max()};
-    // The hits' bitmap is kept per thread and left all zero after each search, so a search
-    // neither allocates nor clears one as large as the chunk list.
+    // The hits, gathered in a bitmap so they come out in list order whichever cells listed
+    // them. Kept per thread and left all zero after each search, so a search neither
+    // allocates nor clears one as large as the chunk list.
     thread_local std::vector<std::uint64_t> hits;
     const std::size_t words = (chunkList.size() + 63) / 64;
     if (hits.size() < words) hits.assign(words, 0);
-    const std::size_t top = boxLevels.size() - 1;
-    if (top == 0) { // a few chunks: no hierarchy above them
-        for (std::size_t leaf = 0; leaf < boxLevels[0].size(); ++leaf)
-            if (overlaps(boxLevels[0][leaf].lo, boxLevels[0][leaf].hi, query.lo, query.hi)) {
-                const std::size_t c = static_cast<std::size_t>(searchOrder[leaf]);
-                hits[c / 64] |= std::uint64_t{1} << (c % 64);
-            }
-    } else {
-        for (std::size_t node = 0; node < boxLevels[top].size(); ++node) collect(top, node, query, hits);
+    std::uint64_t* bits = hits.data();
+    std::size_t lowWord = words, highWord = 0;
+    const auto test = [&](const CellEntry& entry) {
+        // Whether a chunk is hit is as good as random to the branch predictor, so the six
+        // comparisons are joined without branches.
+        const Span& box = entry.box;
+        const bool hit = (box.lo.x <= query.hi.x) & (query.lo.x <= box.hi.x) & (box.lo.y <= query.hi.y) &
+                         (query.lo.y <= box.hi.y) & (box.lo.z <= query.hi.z) & (query.lo.z <= box.hi.z);
+        const std::size_t w = entry.chunk / 64;
+        bits[w] |= std::uint64_t{hit} << (entry.chunk % 64);
+        lowWord = w < lowWord ? w : lowWord;
+        highWord = w > highWord ? w : highWord;
+    };
+    for (const CellEntry& entry : largeChunks) test(entry);
+    std::size_t first[3], last[3];
+    gridRange(query.lo, query.hi, first, last);
+    // A listed chunk is at most one cell long on each axis, so one that reaches the query has
+    // its lowest corner at most one cell below the query's: in cell units, its corner c and
+    // the query's q are within 2^-23 of their exact values times at most the grid's 1024 cells,
+    // and c >= q - 1 - 2^-23 exactly, so c >= q - 1.001 as computed.
+    for (int k = 0; k < 3; ++k) {
+        const float below = (query.lo[k] - gridLo[k]) * gridScale[k] - 1.001f;
+        const float top = static_cast<float>(gridCells[k] - 1);
+        first[k] = below >= 0.f ? static_cast<std::size_t>(std::min(below, top)) : 0; // NaN: 0
+        if (last[k] < first[k]) first[k] = last[k];
     }
-    std::size_t found = 0;
-    for (std::size_t w = 0; w < words; ++w) found += static_cast<std::size_t>(std::popcount(hits[w]));
-    out.reserve(found);
-    for (std::size_t w = 0; w < words; ++w) {
-        for (std::uint64_t bits = hits[w]; bits != 0; bits &= bits - 1)
-            out.push_back(static_cast<int>(w * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
-        hits[w] = 0;
+    // Every row's entries are asked for first, so the cache fetches them side by side.
+    for (std::size_t i = first[0]; i <= last[0]; ++i)
+        for (std::size_t j = first[1]; j <= last[1]; ++j) {
+            const std::size_t row = (i * gridCells[1] + j) * gridCells[2];
+            const char* from = reinterpret_cast<const char*>(cellChunks.data() + cellStart[row + first[2]]);
+            const char* to = reinterpret_cast<const char*>(cellChunks.data() + cellStart[row + last[2] + 1]);
+            for (; from < to; from += 64) __builtin_prefetch(from, 0);
+        }
+    for (std::size_t i = first[0]; i <= last[0]; ++i)
+        for (std::size_t j = first[1]; j <= last[1]; ++j) {
+            // The cells of one row follow each other in the list: one stretch of entries.
+            const std::size_t row = (i * gridCells[1] + j) * gridCells[2];
+            const std::uint32_t end = cellStart[row + last[2] + 1];
+            for (std::uint32_t e = cellStart[row + first[2]]; e < end; ++e) test(cellChunks[e]);
+        }
+    if (lowWord > highWord) return;
+    for (std::size_t w = lowWord; w <= highWord; ++w) {
+        for (std::uint64_t b = bits[w]; b != 0; b &= b - 1)
+            out.push_back(static_cast<int>(w * 64 + static_cast<std::size_t>(std::countr_zero(b))));
+        bits[w] = 0;
     }
-    return out;
 }
 
 void DeformWorkspace::DoDeformationOnThread(const DeformRequest& request) {
@@ -209,37 +291,46 @@ void DeformWorkspace::DoDeformationOnThread(const DeformRequest& request) {
     // within reach is never longer than v on any axis (|u_i| <= |v_i|, and a clamp of 0 or more
     // only shortens it), and rounding x + u keeps that order; with the chunk limit a vertex may
     // also land on the chunk's box. A negative clamp reverses and lengthens pushes, so then the
-    // box is measured.
+    // box is measured (and joined with the one before, see `ChunkRun`).
     const glm::vec3 reach = glm::abs(impact.velocity);
     const bool exactBoundsAfterPush = impact.clampLength < 0.f;
+    const float farBound = squaredReachBound(impact.radius);
     const std::vector<int>& chunksToVisit = request.inRangeChunkIndexes;
-    for (std::size_t i = 0; i < chunksToVisit.size(); ++i) {
+    const std::size_t visits = chunksToVisit.size();
+    for (std::size_t ahead = 0; ahead < std::min(recordsAhead, visits); ++ahead) prefetchRecord(chunksToVisit, ahead);
+    for (std::size_t ahead = 0; ahead < std::min(positionsAhead, visits); ++ahead) prefetchRun(chunksToVisit, ahead);
+    // Set when a chunk was passed over without the lock after the last one that raised the
+    // flag: the flag is still raised for it, once, at the end.
+    bool flagOwed = false;
+    for (std::size_t i = 0; i < visits; ++i) {
+        prefetchRecord(chunksToVisit, i + recordsAhead);
+        prefetchRun(chunksToVisit, i + positionsAhead);
         const int position = chunksToVisit[i];
         if (position < 0 || static_cast<std::size_t>(position) >= chunkList.size()) continue;
-        const std::size_t c = static_cast<std::size_t>(position);
-        const std::size_t begin = runBegin[c];
-        const std::size_t count = runBegin[c + 1] - begin; // padding included: it never moves
-        const Span& box = chunkBoxes[c];
-        if (i == 0)
-            for (std::size_t ahead = 1; ahead < prefetchAhead; ++ahead) prefetchRun(chunksToVisit, ahead);
-        prefetchRun(chunksToVisit, i + prefetchAhead);
+        ChunkRun& run = runs[static_cast<std::size_t>(position)];
+        const Span seen = liveBox(run);
+        if (reachFloorSquared(impact.point, seen.lo, seen.hi) >= farBound) {
+            flagOwed = true;
+            continue;
+        }
         acquire(lock);
         std::lock_guard<std::mutex> guard(lock, std::adopt_lock);
         if (currentGeneration.load(std::memory_order_relaxed) != request.generation) return;
-        // A chunk whose vertices are all out of reach would come out unchanged: one box test
-        // instead of reading every vertex. The live box holds every vertex of the chunk as it is
-        // now (measured at the build and at a reset, grown after each push).
-        Span& live = liveBoxes[c];
-        if (!(reachFloor(impact.point, live.lo, live.hi) >= impact.radius)) {
-            float* x = xs.data() + begin;
-            float* y = ys.data() + begin;
-            float* z = zs.data() + begin;
+        // Not tested again: the box only grew since (a reset would have moved the generation
+        // on), so it proves no more now. Read again to grow it from what it is now.
+        Span live = liveBox(run);
+        {
+            const std::size_t b = runBegin[static_cast<std::size_t>(position)];
+            const std::size_t n = runBegin[static_cast<std::size_t>(position) + 1] - b; // padding included
+            const Span& box = chunkBoxes[static_cast<std::size_t>(position)];
             if (request.limitDeformationToChunks)
-                pushRunInBox(x, y, z, count, impact, box.lo, box.hi);
+                pushRunInBox(xs.data() + b, ys.data() + b, zs.data() + b, n, impact, box.lo, box.hi);
             else
-                pushRun(x, y, z, count, impact);
+                pushRun(xs.data() + b, ys.data() + b, zs.data() + b, n, impact);
             if (exactBoundsAfterPush) {
-                boundsOfRun(x, y, z, count, live.lo, live.hi);
+                const Span measured = measure(static_cast<std::size_t>(position));
+                live.lo = glm::min(live.lo, measured.lo);
+                live.hi = glm::max(live.hi, measured.hi);
             } else {
                 live.lo -= reach;
                 live.hi += reach;
@@ -248,9 +339,20 @@ void DeformWorkspace::DoDeformationOnThread(const DeformRequest& request) {
                     live.hi = glm::max(live.hi, box.hi);
                 }
             }
+            setLiveBox(run, live);
         }
         changedMesh = true;
+        flagOwed = false;
     }
+    if (flagOwed) {
+        std::lock_guard<std::mutex> guard(lock);
+        if (currentGeneration.load(std::memory_order_relaxed) == request.generation) changedMesh = true;
+    }
+}
+
+void DeformWorkspace::prefetchRecord(const std::vector<int>& positions, std::size_t i) const {
+    if (i >= positions.size() || positions[i] < 0 || static_cast<std::size_t>(positions[i]) >= chunkList.size()) return;
+    __builtin_prefetch(&runs[static_cast<std::size_t>(positions[i])], 0);
 }
 
 void DeformWorkspace::prefetchRun(const std::vector<int>& positions, std::size_t i) const {
@@ -270,7 +372,8 @@ bool DeformWorkspace::takeChanges(std::vector<glm::vec3>& meshOrder) {
     if (!changedMesh) return false;
     for (std::size_t s = 0; s < slotVertex.size(); ++s) {
         const std::size_t v = static_cast<std::size_t>(slotVertex[s]);
-        if (v < meshOrder.size()) meshOrder[v] = {xs[s], ys[s], zs[s]};
+        if (v >= meshOrder.size()) continue;
+        meshOrder[v] = {xs[s], ys[s], zs[s]};
     }
     changedMesh = false;
     return true;
@@ -278,19 +381,19 @@ bool DeformWorkspace::takeChanges(std::vector<glm::vec3>& meshOrder) {
 
 void DeformWorkspace::reset(std::span<const glm::vec3> basePositions) {
     std::lock_guard<std::mutex> guard(lock);
-    currentGeneration.fetch_add(1, std::memory_order_release);
     changedMesh = false;
-    if (!ready()) return; // nothing has been dented; the build lays out the base positions
-    for (std::size_t s = 0; s < slotVertex.size(); ++s) {
-        const std::size_t v = static_cast<std::size_t>(slotVertex[s]);
-        if (v >= basePositions.size()) continue;
-        xs[s] = basePositions[v].x;
-        ys[s] = basePositions[v].y;
-        zs[s] = basePositions[v].z;
+    if (ready()) { // before it, nothing has been dented; the build lays out the base positions
+        for (std::size_t s = 0; s < slotVertex.size(); ++s) {
+            const std::size_t v = static_cast<std::size_t>(slotVertex[s]);
+            if (v >= basePositions.size()) continue;
+            xs[s] = basePositions[v].x;
+            ys[s] = basePositions[v].y;
+            zs[s] = basePositions[v].z;
+        }
+        for (std::size_t c = 0; c < chunkList.size(); ++c) setLiveBox(runs[c], measure(c));
     }
-    for (std::size_t c = 0; c < liveBoxes.size(); ++c)
-        boundsOfRun(xs.data() + runBegin[c], ys.data() + runBegin[c], zs.data() + runBegin[c],
-                    runBegin[c + 1] - runBegin[c], liveBoxes[c].lo, liveBoxes[c].hi);
+    // Last, so a request made with the new generation finds the new live boxes (see `ChunkRun`).
+    currentGeneration.fetch_add(1, std::memory_order_release);
 }
 
 void DeformWorkspace::cancelRequests() {
@@ -303,8 +406,11 @@ std::vector<glm::vec3> DeformWorkspace::chunkPositions(int chunk) const {
     if (!ready() || chunk < 0 || static_cast<std::size_t>(chunk) >= chunkList.size()) return out;
     const std::size_t c = static_cast<std::size_t>(chunk);
     std::lock_guard<std::mutex> guard(lock);
-    const std::size_t end = runBegin[c] + chunkList[c].vertexIndexes.size();
-    for (std::size_t s = runBegin[c]; s < end; ++s) out.push_back({xs[s], ys[s], zs[s]});
+    const std::size_t begin = runBegin[c];
+    const std::size_t end = begin + chunkList[c].vertexIndexes.size();
+    for (std::size_t s = begin; s < end; ++s) {
+        out.push_back({xs[s], ys[s], zs[s]});
+    }
     return out;
 }
 
@@ -314,7 +420,8 @@ std::vector<glm::vec3> DeformWorkspace::positions(std::span<const glm::vec3> fal
     std::lock_guard<std::mutex> guard(lock);
     for (std::size_t s = 0; s < slotVertex.size(); ++s) {
         const std::size_t v = static_cast<std::size_t>(slotVertex[s]);
-        if (v < out.size()) out[v] = {xs[s], ys[s], zs[s]};
+        if (v >= out.size()) continue;
+        out[v] = {xs[s], ys[s], zs[s]};
     }
     return out;
 }

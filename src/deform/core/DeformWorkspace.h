@@ -10,15 +10,22 @@
 //   them without locking, from any thread.
 // - The working positions, `changedMesh` and the generation are guarded by one mutex. A
 //   request holds it for one chunk at a time, from reading each vertex to writing it back and
-//   raising the flag, and stops as soon as it sees that the generation moved on. A chunk whose
-//   vertices are provably all out of reach (a box kept with them, under the same lock) is
-//   passed over after one test. The upload copies under the lock.
+//   raising the flag, and stops as soon as it sees that the generation moved on. The upload
+//   copies under the lock.
+// - Each chunk keeps a box holding its working positions (measured at the build and at a reset,
+//   grown after each push). A chunk that box proves wholly out of reach would come out of the
+//   push unchanged, so it is passed over after one test, before taking the lock (the box is
+//   read with atomics; see `ChunkRun`); any other chunk is pushed under the lock.
 // - Positions are stored per chunk, contiguously, one array per axis, in chunk order, so a
-//   request reads only the memory of the chunks it visits; `takeChanges` scatters them back
-//   to the mesh's vertex order. Each chunk's run is padded to whole vector widths.
+//   request reads only the memory of the chunks it visits, front to back; `takeChanges`
+//   scatters them back to the mesh's vertex order. Each chunk's run is padded to whole vector
+//   widths with vertices never in reach.
+// - `chunksNear` reads a coarse grid over the chunk boxes and keeps a scratch bitmap per
+//   thread; the overload that fills a caller's vector allocates nothing once it has grown.
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
@@ -54,6 +61,9 @@ public:
     /// Positions, in list order, of the chunks whose boxes overlap `impactBox`, faces
     /// included. After `ready()`; any thread.
     std::vector<int> chunksNear(const DeformBox& impactBox) const;
+    /// The same, written into `out` (cleared first), so a caller that keeps `out` does not
+    /// allocate. After `ready()`; any thread.
+    void chunksNear(const DeformBox& impactBox, std::vector<int>& out) const;
 
     /// The generation requests made now must carry. Any thread.
     std::uint64_t generation() const { return currentGeneration.load(std::memory_order_acquire); }
@@ -80,30 +90,59 @@ public:
     std::vector<glm::vec3> positions(std::span<const glm::vec3> fallback) const;
 
 private:
-    struct Span {
-        glm::vec3 lo, hi;
-    };
-    void collect(std::size_t level, std::size_t node, const Span& query, std::vector<std::uint64_t>& hits) const;
-    /// Asks the cache for the run of the chunk at `positions[i]`, while the current one is pushed.
-    void prefetchRun(const std::vector<int>& positions, std::size_t i) const;
-
     /// Vertices per run of the push loops at their widest; chunk runs are padded to it.
     static constexpr std::size_t laneWidth = 8;
 
+    struct Span {
+        glm::vec3 lo, hi;
+    };
+    // A chunk's live box (lo, then hi), two chunks to a cache line.
+    //
+    // `live` is written under the lock and read without it too, by the test that passes over a
+    // chunk out of reach. Between resets a live box only grows (a measured one is joined with
+    // the box before), so a box read while another request grows it, even a mix of old and new
+    // coordinates, held every vertex of the chunk before that request's push: a chunk it proves
+    // out of reach comes out unchanged if this request visits it first, an order the lock
+    // allows anyway. A reset shrinks the boxes and only then moves the generation on, so a
+    // request that carries the new generation sees the new boxes; an older one writes nothing.
+    struct alignas(32) ChunkRun {
+        std::atomic<float> live[6];
+    };
+    /// Asks the cache for the record of the chunk at `positions[i]`.
+    void prefetchRecord(const std::vector<int>& positions, std::size_t i) const;
+    /// Asks the cache for the positions of the chunk at `positions[i]`, while an earlier one is pushed.
+    void prefetchRun(const std::vector<int>& positions, std::size_t i) const;
+    /// The coarse grid's cell range along each axis that a box from `lo` to `hi` touches.
+    void gridRange(const glm::vec3& lo, const glm::vec3& hi, std::size_t first[3], std::size_t last[3]) const;
+    static Span liveBox(const ChunkRun& run);
+    static void setLiveBox(ChunkRun& run, const Span& box);
+    /// Measures the chunk's live box from its positions. Under `lock`.
+    Span measure(std::size_t chunk) const;
+
     // Fixed by the build.
     std::vector<DeformChunk> chunkList;
-    std::vector<std::size_t> runBegin;        // chunk c's slots start at runBegin[c], padding after
-    std::vector<std::int32_t> slotVertex;     // mesh index of each slot, -1 for padding
-    std::vector<Span> chunkBoxes;             // chunk c's box, as corners
-    std::vector<std::int32_t> searchOrder;    // the chunk at each leaf of the search hierarchy
-    std::vector<std::vector<Span>> boxLevels; // [0]: boxes in search order; [l + 1]: unions of 8 of [l]
+    std::unique_ptr<ChunkRun[]> runs;     // by chunk position
+    std::vector<std::size_t> runBegin;    // chunk c's slots start at runBegin[c], padding after
+    std::vector<Span> chunkBoxes;         // by chunk position, as corners
+    std::vector<std::int32_t> slotVertex; // mesh index of each slot, -1 for padding
+    // A coarse grid over the chunk boxes: cell g lists (cellChunks[cellStart[g] ...
+    // cellStart[g + 1])) the chunks no larger than a cell whose lowest corner lies in it and
+    // the chunks a few cells long that overlap it; every other chunk is in `largeChunks`.
+    glm::vec3 gridLo{0.f}, gridScale{0.f};
+    std::size_t gridCells[3] = {1, 1, 1};
+    struct CellEntry {
+        Span box; // a copy, so a search reads its cells' entries in order and nothing else
+        std::uint32_t chunk;
+    };
+    std::vector<std::uint32_t> cellStart;
+    std::vector<CellEntry> largeChunks;
+    std::vector<CellEntry> cellChunks;
     std::atomic<bool> isReady{false};
     std::atomic<bool> buildCancelled{false};
 
-    // Guarded by `lock`.
+    // Guarded by `lock` (and `ChunkRun::live`, written under it).
     mutable std::mutex lock;
     std::vector<float> xs, ys, zs;
-    std::vector<Span> liveBoxes; // per chunk: a box holding its working positions as they are now
     bool changedMesh = false;
     std::atomic<std::uint64_t> currentGeneration{0}; // written under the lock, read anywhere
 };
