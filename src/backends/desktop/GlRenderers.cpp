@@ -35,7 +35,12 @@ bool GlRenderers::create(const std::filesystem::path& fontFile, std::string& err
     sceneRenderer = std::make_unique<SceneRenderer>(*textureCache);
     uiRenderer = std::make_unique<UiRenderer>(*textureCache);
     uiList = std::make_unique<UiDrawList>();
-    return sceneRenderer->initialize(error) && uiRenderer->initialize(fontFile, error, fontError);
+    if (!sceneRenderer->initialize(error) || !uiRenderer->initialize(fontFile, error, fontError)) return false;
+    // Made now, and used once on a pixel the first frame clears: a software rasteriser builds
+    // its copy and draw code on first use, which the frame an advert opens should not pay for.
+    if (heldPicture() && held->take(1, 1)) held->show(1, 1);
+    if (held) held->drop();
+    return true;
 }
 
 SceneTarget* GlRenderers::reducedTarget() {
@@ -54,8 +59,7 @@ SceneTarget* GlRenderers::reducedTarget() {
 
 HeldPicture* GlRenderers::heldPicture() {
     if (!held && !holdRefused) {
-        // Made the first time a cover asks for it; without it the game is drawn under the
-        // cover every frame.
+        // Without it the game is drawn under the cover every frame.
         held = std::make_unique<HeldPicture>();
         std::string error;
         if (!held->initialize(error)) {
