@@ -24,6 +24,20 @@ bool hasWorldItems(const UiDrawList& list) {
                        [](const UiDrawBatch& b) { return b.worldSpace && b.count > 0; });
 }
 
+// Made on first use; one that fails to start is remembered as refused and not tried again.
+template <class Target>
+Target* madeOnce(std::unique_ptr<Target>& made, bool& refused) {
+    if (!made && !refused) {
+        made = std::make_unique<Target>();
+        std::string error;
+        if (!made->initialize(error)) {
+            made.reset();
+            refused = true;
+        }
+    }
+    return made.get();
+}
+
 } // namespace
 
 GlRenderers::GlRenderers() = default;
@@ -43,32 +57,12 @@ bool GlRenderers::create(const std::filesystem::path& fontFile, std::string& err
     return true;
 }
 
-SceneTarget* GlRenderers::reducedTarget() {
-    if (!sceneTarget && !targetRefused) {
-        // Made the first time a smaller scene is asked for; without it the scene is drawn at
-        // full size, as at scale 1.
-        sceneTarget = std::make_unique<SceneTarget>();
-        std::string error;
-        if (!sceneTarget->initialize(error)) {
-            sceneTarget.reset();
-            targetRefused = true;
-        }
-    }
-    return sceneTarget.get();
-}
+// Made the first time a smaller scene is asked for; without it the scene is drawn at full
+// size, as at scale 1.
+SceneTarget* GlRenderers::reducedTarget() { return madeOnce(sceneTarget, targetRefused); }
 
-HeldPicture* GlRenderers::heldPicture() {
-    if (!held && !holdRefused) {
-        // Without it the game is drawn under the cover every frame.
-        held = std::make_unique<HeldPicture>();
-        std::string error;
-        if (!held->initialize(error)) {
-            held.reset();
-            holdRefused = true;
-        }
-    }
-    return held.get();
-}
+// Without it the game is drawn under the cover every frame.
+HeldPicture* GlRenderers::heldPicture() { return madeOnce(held, holdRefused); }
 
 void GlRenderers::release() {
     // The renderers hold textures of the cache: they go first.
