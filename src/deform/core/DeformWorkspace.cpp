@@ -1,11 +1,13 @@
 #include "deform/core/DeformWorkspace.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <limits>
 
 #include "deform/core/ChunkSetUp.h"
+#include "deform/core/DeformPushLoops.h"
 
 namespace game {
 
@@ -280,74 +282,112 @@ void DeformWorkspace::chunksNear(const DeformBox& impactBox, std::vector<int>& o
     }
 }
 
-void DeformWorkspace::DoDeformationOnThread(const DeformRequest& request) {
-    const DeformImpact impact =
-        DeformImpact::make(request._deformPoint, request._relativeVelocity, request.deformationClampValue);
-    // Nothing is within a radius of 0 (or NaN); skip the locking too.
-    if (!ready() || !(impact.radius > 0.f)) return;
-    // Everything that does not read the working positions is worked out before the lock, so the
-    // lock covers the push loop and little else.
-    // After a push the chunk's box grows by |v| per axis instead of being measured again: a push
-    // within reach is never longer than v on any axis (|u_i| <= |v_i|, and a clamp of 0 or more
-    // only shortens it), and rounding x + u keeps that order; with the chunk limit a vertex may
-    // also land on the chunk's box. A negative clamp reverses and lengthens pushes, so then the
-    // box is measured (and joined with the one before, see `ChunkRun`).
-    const glm::vec3 reach = glm::abs(impact.velocity);
-    const bool exactBoundsAfterPush = impact.clampLength < 0.f;
-    const float farBound = squaredReachBound(impact.radius);
-    const std::vector<int>& chunksToVisit = request.inRangeChunkIndexes;
-    const std::size_t visits = chunksToVisit.size();
-    for (std::size_t ahead = 0; ahead < std::min(recordsAhead, visits); ++ahead) prefetchRecord(chunksToVisit, ahead);
-    for (std::size_t ahead = 0; ahead < std::min(positionsAhead, visits); ++ahead) prefetchRun(chunksToVisit, ahead);
-    // Set when a chunk was passed over without the lock after the last one that raised the
-    // flag: the flag is still raised for it, once, at the end.
-    bool flagOwed = false;
-    for (std::size_t i = 0; i < visits; ++i) {
-        prefetchRecord(chunksToVisit, i + recordsAhead);
-        prefetchRun(chunksToVisit, i + positionsAhead);
-        const int position = chunksToVisit[i];
-        if (position < 0 || static_cast<std::size_t>(position) >= chunkList.size()) continue;
-        ChunkRun& run = runs[static_cast<std::size_t>(position)];
-        const Span seen = liveBox(run);
-        if (reachFloorSquared(impact.point, seen.lo, seen.hi) >= farBound) {
-            flagOwed = true;
-            continue;
-        }
-        acquire(lock);
-        std::lock_guard<std::mutex> guard(lock, std::adopt_lock);
-        if (currentGeneration.load(std::memory_order_relaxed) != request.generation) return;
-        // Not tested again: the box only grew since (a reset would have moved the generation
-        // on), so it proves no more now. Read again to grow it from what it is now.
-        Span live = liveBox(run);
-        {
-            const std::size_t b = runBegin[static_cast<std::size_t>(position)];
-            const std::size_t n = runBegin[static_cast<std::size_t>(position) + 1] - b; // padding included
-            const Span& box = chunkBoxes[static_cast<std::size_t>(position)];
-            if (request.limitDeformationToChunks)
-                pushRunInBox(xs.data() + b, ys.data() + b, zs.data() + b, n, impact, box.lo, box.hi);
-            else
-                pushRun(xs.data() + b, ys.data() + b, zs.data() + b, n, impact);
+// The request loop. The push of each chunk is inlined into it, the loop is built for every
+// kind of push (kept in the chunk's box or not, clamp able to bite or not) and, on x86-64, once
+// more for AVX2; a request picks its copy once. A chunk then costs its vertices and little else:
+// no call, no dispatch, the impact's constants kept in registers from chunk to chunk.
+struct DeformWorkspace::Dent {
+    template <bool InBox, bool MayClamp>
+    [[gnu::always_inline]] static inline void run(DeformWorkspace& ws, const DeformRequest& request,
+                                                  const DeformImpact& impact) {
+        const DeformImpact im = impact;
+        // After a push the chunk's box grows by |v| per axis instead of being measured again: a
+        // push within reach is never longer than v on any axis (|u_i| <= |v_i|, and a clamp of 0
+        // or more only shortens it), and rounding x + u keeps that order; with the chunk limit a
+        // vertex may also land on the chunk's box. A negative clamp reverses and lengthens
+        // pushes, so then the box is measured (and joined with the one before, see `ChunkRun`).
+        const glm::vec3 reach = glm::abs(im.velocity);
+        const bool exactBoundsAfterPush = im.clampLength < 0.f;
+        const float farBound = squaredReachBound(im.radius);
+        const std::vector<int>& chunksToVisit = request.inRangeChunkIndexes;
+        const std::size_t visits = chunksToVisit.size();
+        const std::size_t chunkCount = ws.chunkList.size();
+        for (std::size_t ahead = 0; ahead < std::min(recordsAhead, visits); ++ahead)
+            ws.prefetchRecord(chunksToVisit, ahead);
+        for (std::size_t ahead = 0; ahead < std::min(positionsAhead, visits); ++ahead)
+            ws.prefetchRun(chunksToVisit, ahead);
+        // Set when a chunk was passed over without the lock after the last one that raised the
+        // flag: the flag is still raised for it, once, at the end.
+        bool flagOwed = false;
+        for (std::size_t i = 0; i < visits; ++i) {
+            ws.prefetchRecord(chunksToVisit, i + recordsAhead);
+            ws.prefetchRun(chunksToVisit, i + positionsAhead);
+            const int position = chunksToVisit[i];
+            if (position < 0 || static_cast<std::size_t>(position) >= chunkCount) continue;
+            const std::size_t c = static_cast<std::size_t>(position);
+            ChunkRun& run = ws.runs[c];
+            const Span seen = liveBox(run);
+            if (reachFloorSquared(im.point, seen.lo, seen.hi) >= farBound) {
+                flagOwed = true;
+                continue;
+            }
+            acquire(ws.lock);
+            std::lock_guard<std::mutex> guard(ws.lock, std::adopt_lock);
+            if (ws.currentGeneration.load(std::memory_order_relaxed) != request.generation) return;
+            // Not tested again: the box only grew since (a reset would have moved the generation
+            // on), so it proves no more now. Read again to grow it from what it is now.
+            Span live = liveBox(run);
+            const std::size_t b = ws.runBegin[c];
+            const std::size_t n = ws.runBegin[c + 1] - b; // padding included: whole lane groups
+            const Span& box = ws.chunkBoxes[c];
+            pushloops::pushGroups<laneWidth, InBox, MayClamp>(ws.xs.data() + b, ws.ys.data() + b, ws.zs.data() + b,
+                                                              n, im, box.lo, box.hi);
             if (exactBoundsAfterPush) {
-                const Span measured = measure(static_cast<std::size_t>(position));
+                const Span measured = ws.measure(c);
                 live.lo = glm::min(live.lo, measured.lo);
                 live.hi = glm::max(live.hi, measured.hi);
             } else {
                 live.lo -= reach;
                 live.hi += reach;
-                if (request.limitDeformationToChunks) {
+                if constexpr (InBox) {
                     live.lo = glm::min(live.lo, box.lo);
                     live.hi = glm::max(live.hi, box.hi);
                 }
             }
             setLiveBox(run, live);
+            ws.changedMesh = true;
+            flagOwed = false;
         }
-        changedMesh = true;
-        flagOwed = false;
+        if (flagOwed) {
+            std::lock_guard<std::mutex> guard(ws.lock);
+            if (ws.currentGeneration.load(std::memory_order_relaxed) == request.generation) ws.changedMesh = true;
+        }
     }
-    if (flagOwed) {
-        std::lock_guard<std::mutex> guard(lock);
-        if (currentGeneration.load(std::memory_order_relaxed) == request.generation) changedMesh = true;
+
+    using Fn = void (*)(DeformWorkspace&, const DeformRequest&, const DeformImpact&);
+
+    template <bool InBox, bool MayClamp>
+    static void plain(DeformWorkspace& ws, const DeformRequest& request, const DeformImpact& im) {
+        run<InBox, MayClamp>(ws, request, im);
     }
+#if WF_DEFORM_WIDE_LOOPS
+    template <bool InBox, bool MayClamp>
+    WF_DEFORM_WIDE static void wide(DeformWorkspace& ws, const DeformRequest& request, const DeformImpact& im) {
+        run<InBox, MayClamp>(ws, request, im);
+    }
+#endif
+
+    /// The copy for this kind of push on this processor.
+    static Fn chosen(bool inBox, bool mayClamp) {
+        static const std::array<std::array<Fn, 2>, 2> table = [] {
+#if WF_DEFORM_WIDE_LOOPS
+            if (__builtin_cpu_supports("avx2"))
+                return std::to_array<std::array<Fn, 2>>(
+                    {{{wide<false, false>, wide<false, true>}}, {{wide<true, false>, wide<true, true>}}});
+#endif
+            return std::to_array<std::array<Fn, 2>>(
+                {{{plain<false, false>, plain<false, true>}}, {{plain<true, false>, plain<true, true>}}});
+        }();
+        return table[inBox][mayClamp];
+    }
+};
+
+void DeformWorkspace::DoDeformationOnThread(const DeformRequest& request) {
+    const DeformImpact impact =
+        DeformImpact::make(request._deformPoint, request._relativeVelocity, request.deformationClampValue);
+    // Nothing is within a radius of 0 (or NaN); skip the locking too.
+    if (!ready() || !(impact.radius > 0.f)) return;
+    Dent::chosen(request.limitDeformationToChunks, pushloops::clampCanBite(impact))(*this, request, impact);
 }
 
 void DeformWorkspace::prefetchRecord(const std::vector<int>& positions, std::size_t i) const {

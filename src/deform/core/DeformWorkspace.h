@@ -108,6 +108,8 @@ private:
     struct alignas(32) ChunkRun {
         std::atomic<float> live[6];
     };
+    /// The request loop, built once for each kind of push and processor (see the source).
+    struct Dent;
     /// Asks the cache for the record of the chunk at `positions[i]`.
     void prefetchRecord(const std::vector<int>& positions, std::size_t i) const;
     /// Asks the cache for the positions of the chunk at `positions[i]`, while an earlier one is pushed.
