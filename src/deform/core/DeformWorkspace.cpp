@@ -120,6 +120,7 @@ void DeformWorkspace::build(std::span<const glm::vec3> currentVertices, const De
         }
     }
     gridLo = lo;
+    gridHi = hi;
     gridScale = scale;
     for (int k = 0; k < 3; ++k) gridCells[k] = cells[k];
     const auto cellOf = [&](const Span& box) {
@@ -199,6 +200,38 @@ void DeformWorkspace::gridRange(const glm::vec3& lo, const glm::vec3& hi, std::s
     }
 }
 
+void DeformWorkspace::interiorCells(const glm::vec3& lo, const glm::vec3& hi, std::size_t first[3],
+                                    std::size_t last[3]) const {
+    // A chunk listed in cell g on an axis has its lowest corner at a cell coordinate a in
+    // [g, g + 1) (computed as in `gridRange`; the top cell also takes a >= its end) or, when it
+    // is listed in every cell it overlaps, its corners at a_lo < g + 1 (below the top cell) and
+    // a_hi >= g. Rounding is monotone, so g > (the query's lo in cell units) proves box.hi >
+    // query.lo, and g + 1 <= (the query's hi) below the top cell proves box.lo < query.hi. A
+    // query reaching past every finite box on a side proves its side for every cell.
+    for (int k = 0; k < 3; ++k) {
+        const std::size_t top = gridCells[k] - 1;
+        const float qa = (lo[k] - gridLo[k]) * gridScale[k];
+        const float qb = (hi[k] - gridLo[k]) * gridScale[k];
+        bool lowProved = true, highProved = true;
+        std::size_t from = 0, to = 0;
+        if (lo[k] <= gridLo[k] || qa < 0.f)
+            from = 0;
+        else if (qa < static_cast<float>(top)) // false for NaN
+            from = static_cast<std::size_t>(qa) + 1;
+        else
+            lowProved = false;
+        if (hi[k] >= gridHi[k])
+            to = top;
+        else if (qb >= 1.f && top > 0) // false for NaN
+            to = static_cast<std::size_t>(std::min(qb, static_cast<float>(top))) - 1;
+        else
+            highProved = false;
+        const bool any = lowProved && highProved && from <= to;
+        first[k] = any ? from : 1;
+        last[k] = any ? to : 0;
+    }
+}
+
 DeformWorkspace::Span DeformWorkspace::liveBox(const ChunkRun& run) {
     const auto at = [&run](int i) { return run.live[i].load(std::memory_order_relaxed); };
     return {{at(0), at(1), at(2)}, {at(3), at(4), at(5)}};
@@ -267,12 +300,31 @@ void DeformWorkspace::chunksNear(const DeformBox& impactBox, std::vector<int>& o
             const char* to = reinterpret_cast<const char*>(cellChunks.data() + cellStart[row + last[2] + 1]);
             for (; from < to; from += 64) __builtin_prefetch(from, 0);
         }
+    // Every chunk listed in a cell that lies inside the query on all three axes is a hit and
+    // is taken without its test; the query's rim is tested as before.
+    std::size_t inFirst[3], inLast[3];
+    interiorCells(query.lo, query.hi, inFirst, inLast);
+    const auto take = [&](const CellEntry& entry) {
+        const std::size_t w = entry.chunk / 64;
+        bits[w] |= std::uint64_t{1} << (entry.chunk % 64);
+        lowWord = w < lowWord ? w : lowWord;
+        highWord = w > highWord ? w : highWord;
+    };
     for (std::size_t i = first[0]; i <= last[0]; ++i)
         for (std::size_t j = first[1]; j <= last[1]; ++j) {
             // The cells of one row follow each other in the list: one stretch of entries.
             const std::size_t row = (i * gridCells[1] + j) * gridCells[2];
             const std::uint32_t end = cellStart[row + last[2] + 1];
-            for (std::uint32_t e = cellStart[row + first[2]]; e < end; ++e) test(cellChunks[e]);
+            std::uint32_t e = cellStart[row + first[2]];
+            const bool inside = inFirst[0] <= i && i <= inLast[0] && inFirst[1] <= j && j <= inLast[1] &&
+                                first[2] <= inFirst[2] && inFirst[2] <= inLast[2] && inLast[2] <= last[2];
+            if (inside) {
+                const std::uint32_t takeFrom = cellStart[row + inFirst[2]];
+                const std::uint32_t takeTo = cellStart[row + inLast[2] + 1];
+                for (; e < takeFrom; ++e) test(cellChunks[e]);
+                for (; e < takeTo; ++e) take(cellChunks[e]);
+            }
+            for (; e < end; ++e) test(cellChunks[e]);
         }
     if (lowWord > highWord) return;
     for (std::size_t w = lowWord; w <= highWord; ++w) {

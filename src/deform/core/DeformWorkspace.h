@@ -116,6 +116,9 @@ private:
     void prefetchRun(const std::vector<int>& positions, std::size_t i) const;
     /// The coarse grid's cell range along each axis that a box from `lo` to `hi` touches.
     void gridRange(const glm::vec3& lo, const glm::vec3& hi, std::size_t first[3], std::size_t last[3]) const;
+    /// The cells along each axis every chunk listed in which overlaps the box from `lo` to
+    /// `hi` (first > last where there are none).
+    void interiorCells(const glm::vec3& lo, const glm::vec3& hi, std::size_t first[3], std::size_t last[3]) const;
     static Span liveBox(const ChunkRun& run);
     static void setLiveBox(ChunkRun& run, const Span& box);
     /// Measures the chunk's live box from its positions. Under `lock`.
@@ -130,7 +133,7 @@ private:
     // A coarse grid over the chunk boxes: cell g lists (cellChunks[cellStart[g] ...
     // cellStart[g + 1])) the chunks no larger than a cell whose lowest corner lies in it and
     // the chunks a few cells long that overlap it; every other chunk is in `largeChunks`.
-    glm::vec3 gridLo{0.f}, gridScale{0.f};
+    glm::vec3 gridLo{0.f}, gridHi{0.f}, gridScale{0.f}; // gridLo and gridHi: the finite boxes' bounds
     std::size_t gridCells[3] = {1, 1, 1};
     struct CellEntry {
         Span box; // a copy, so a search reads its cells' entries in order and nothing else
