@@ -187,15 +187,13 @@ void impacts() {
             // Kept across impacts, as the deformer keeps the request it runs on its own thread.
             game::DeformRequest request;
             nanoflann::SearchParams params(32, 0.f, false);
+            // Each way runs its own loop over every impact, straight after writing its own copy of
+            // the positions, so each finds its data in the state its own set-up left it in. Run
+            // one impact of each in turn instead and the brute force, which sweeps the whole mesh
+            // each time, evicts the others' data between their impacts, the oldest first.
             for (int pass = 0; pass < 5; ++pass) {
                 ws.reset(base);
-                bruteMesh = base;
-                kdMesh = base;
-                auto fxs = fx, fys = fy, fzs = fz;
-                for (std::size_t i = 0; i < points.size(); ++i) {
-                    game::DeformImpact im = impact;
-                    im.point = points[i];
-                    const glm::vec3 p = points[i];
+                for (const glm::vec3& p : points) {
                     const auto t0 = Clock::now();
                     mine.push_back(secondsOf([&] {
                         ws.chunksNear({p, glm::vec3(2.1f * r)}, request.inRangeChunkIndexes);
@@ -206,9 +204,19 @@ void impacts() {
                         request.generation = ws.generation();
                         ws.DoDeformationOnThread(request);
                     }));
+                }
+                bruteMesh = base;
+                for (const glm::vec3& p : points) {
+                    game::DeformImpact im = impact;
+                    im.point = p;
                     brute.push_back(secondsOf([&] {
                         for (glm::vec3& q : bruteMesh) game::pushVertex(q.x, q.y, q.z, im);
                     }));
+                }
+                kdMesh = base;
+                for (const glm::vec3& p : points) {
+                    game::DeformImpact im = impact;
+                    im.point = p;
                     kd.push_back(secondsOf([&] {
                         // A hair wider than r: the push itself decides d < r, as everywhere.
                         tree.radiusSearch(&p.x, r * r * 1.0001f, hits, params);
@@ -217,6 +225,11 @@ void impacts() {
                             game::pushVertex(q.x, q.y, q.z, im);
                         }
                     }));
+                }
+                auto fxs = fx, fys = fy, fzs = fz;
+                for (std::size_t i = 0; i < points.size(); ++i) {
+                    game::DeformImpact im = impact;
+                    im.point = points[i];
                     floor.push_back(secondsOf(
                         [&] { game::pushRun(fxs[i].data(), fys[i].data(), fzs[i].data(), fxs[i].size(), im); }));
                 }
