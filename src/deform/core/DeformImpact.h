@@ -43,13 +43,18 @@ struct DeformImpact {
     return pick(hi < up, hi, up);
 }
 
-/// Where the impact would move the vertex (x, y, z), and whether it is within reach at all.
-[[gnu::always_inline]] inline bool pushedPosition(float x, float y, float z, const DeformImpact& im, float& nx,
-                                                  float& ny, float& nz) {
+/// The distance from the impact point to (x, y, z), as every push measures it.
+[[gnu::always_inline]] inline float distanceFrom(const DeformImpact& im, float x, float y, float z) {
     const float dx = x - im.point.x;
     const float dy = y - im.point.y;
     const float dz = z - im.point.z;
-    const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+/// Where the impact would move the vertex (x, y, z), and whether it is within reach at all.
+[[gnu::always_inline]] inline bool pushedPosition(float x, float y, float z, const DeformImpact& im, float& nx,
+                                                  float& ny, float& nz) {
+    const float d = distanceFrom(im, x, y, z);
     const float ux = im.velocity.x - im.velocity.x * d / im.radius;
     const float uy = im.velocity.y - im.velocity.y * d / im.radius;
     const float uz = im.velocity.z - im.velocity.z * d / im.radius;

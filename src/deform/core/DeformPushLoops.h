@@ -33,19 +33,27 @@ inline bool clampCanBite(const DeformImpact& im) { return !(im.clampLength >= im
 // approximation: every step of |u| rounds monotonically and |u_i| <= |v_i| for a vertex within
 // reach, so the computed |u| never exceeds the computed radius (the same sum in the same
 // order), and with clampLength >= radius the factor is 1 for every vertex the push keeps.
+/// Where the impact would move the vertex with the clamp left out, and whether it is within
+/// reach: `pushedPosition` without its clamp.
+[[gnu::always_inline]] inline bool pushedUnclamped(float x, float y, float z, const DeformImpact& im, float& nx,
+                                                   float& ny, float& nz) {
+    const float d = distanceFrom(im, x, y, z);
+    nx = x + (im.velocity.x - im.velocity.x * d / im.radius);
+    ny = y + (im.velocity.y - im.velocity.y * d / im.radius);
+    nz = z + (im.velocity.z - im.velocity.z * d / im.radius);
+    return d < im.radius;
+}
+
 template <bool MayClamp>
 [[gnu::always_inline]] inline void pushOne(float& x, float& y, float& z, const DeformImpact& im) {
     if constexpr (MayClamp) {
         pushVertex(x, y, z, im);
     } else {
-        const float dx = x - im.point.x;
-        const float dy = y - im.point.y;
-        const float dz = z - im.point.z;
-        const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
-        const bool inside = d < im.radius;
-        x = pick(inside, x + (im.velocity.x - im.velocity.x * d / im.radius), x);
-        y = pick(inside, y + (im.velocity.y - im.velocity.y * d / im.radius), y);
-        z = pick(inside, z + (im.velocity.z - im.velocity.z * d / im.radius), z);
+        float nx, ny, nz;
+        const bool inside = pushedUnclamped(x, y, z, im, nx, ny, nz);
+        x = pick(inside, nx, x);
+        y = pick(inside, ny, y);
+        z = pick(inside, nz, z);
     }
 }
 
@@ -55,14 +63,11 @@ template <bool MayClamp>
     if constexpr (MayClamp) {
         pushVertexInBox(x, y, z, im, lo, hi);
     } else {
-        const float dx = x - im.point.x;
-        const float dy = y - im.point.y;
-        const float dz = z - im.point.z;
-        const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
-        const bool inside = d < im.radius;
-        x = pick(inside, clampTo(x + (im.velocity.x - im.velocity.x * d / im.radius), lo.x, hi.x), x);
-        y = pick(inside, clampTo(y + (im.velocity.y - im.velocity.y * d / im.radius), lo.y, hi.y), y);
-        z = pick(inside, clampTo(z + (im.velocity.z - im.velocity.z * d / im.radius), lo.z, hi.z), z);
+        float nx, ny, nz;
+        const bool inside = pushedUnclamped(x, y, z, im, nx, ny, nz);
+        x = pick(inside, clampTo(nx, lo.x, hi.x), x);
+        y = pick(inside, clampTo(ny, lo.y, hi.y), y);
+        z = pick(inside, clampTo(nz, lo.z, hi.z), z);
     }
 }
 
