@@ -50,12 +50,12 @@ WF_DEFORM_WIDE void wideRun0(float* x, float* y, float* z, std::size_t n, const 
 WF_DEFORM_WIDE void wideRun1(float* x, float* y, float* z, std::size_t n, const DeformImpact& im) {
     runLoop<true>(x, y, z, n, im);
 }
-WF_DEFORM_WIDE void wideBox0(float* x, float* y, float* z, std::size_t n, const DeformImpact& im,
-                             const glm::vec3& lo, const glm::vec3& hi) {
+WF_DEFORM_WIDE void wideBox0(float* x, float* y, float* z, std::size_t n, const DeformImpact& im, const glm::vec3& lo,
+                             const glm::vec3& hi) {
     runLoopInBox<false>(x, y, z, n, im, lo, hi);
 }
-WF_DEFORM_WIDE void wideBox1(float* x, float* y, float* z, std::size_t n, const DeformImpact& im,
-                             const glm::vec3& lo, const glm::vec3& hi) {
+WF_DEFORM_WIDE void wideBox1(float* x, float* y, float* z, std::size_t n, const DeformImpact& im, const glm::vec3& lo,
+                             const glm::vec3& hi) {
     runLoopInBox<true>(x, y, z, n, im, lo, hi);
 }
 #endif
@@ -107,7 +107,7 @@ void bounds(const float* x, const float* y, const float* z, std::size_t n, glm::
 
 #if WF_DEFORM_WIDE_LOOPS
 WF_DEFORM_WIDE void wideBounds(const float* x, const float* y, const float* z, std::size_t n, glm::vec3& lo,
-                                        glm::vec3& hi) {
+                               glm::vec3& hi) {
     boundsLoop(x, y, z, n, lo, hi);
 }
 #endif

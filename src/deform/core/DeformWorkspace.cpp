@@ -382,8 +382,8 @@ struct DeformWorkspace::Dent {
             const std::size_t b = ws.runBegin[c];
             const std::size_t n = ws.runBegin[c + 1] - b; // padding included: whole lane groups
             const Span& box = ws.chunkBoxes[c];
-            pushloops::pushGroups<laneWidth, InBox, MayClamp>(ws.xs.data() + b, ws.ys.data() + b, ws.zs.data() + b,
-                                                              n, im, box.lo, box.hi);
+            pushloops::pushGroups<laneWidth, InBox, MayClamp>(ws.xs.data() + b, ws.ys.data() + b, ws.zs.data() + b, n,
+                                                              im, box.lo, box.hi);
             if (exactBoundsAfterPush) {
                 const Span measured = ws.measure(c);
                 live.lo = glm::min(live.lo, measured.lo);
