@@ -197,4 +197,39 @@ TEST(MeshColliderRefit, ABadVertexLeavesTheColliderOutAndAHullIsRebuilt) {
     EXPECT_NEAR(restingHeight(w, 5.f, 0.f, 4.f), 0.5f + 1.5f + 0.25f, 0.08f) << "on the taller hull";
 }
 
+TEST(MeshColliderRefit, AMirroredMeshColliderTurnsOverWithItsObject) {
+    // A sheet with a raised shelf on its +x side: turned over along x (the scale alone, the mesh
+    // untouched), the shelf is on the -x side. Likewise the sheet's hull (flat on top over the
+    // shelf, sloping down to the far edge), and a sheet whose parent is turned over.
+    struct Case {
+        const char* name;
+        bool convex;
+        bool parentTurned;
+    };
+    for (const Case& c : {Case{"triangles", false, false}, Case{"hull", true, false},
+                          Case{"triangles under a turned parent", false, true}}) {
+        World w;
+        SceneObject& holder = w.object("holder", {0.f, 0.f, 0.f});
+        SceneObject& sheet = w.object("sheet", {0.f, 0.f, 0.f}, &holder.transform());
+        std::shared_ptr<Mesh> mesh = makePlane({8.f, 8.f}, 16, 16);
+        std::vector<Vec3> positions = mesh->positions();
+        for (Vec3& p : positions)
+            if (p.x > 1.f) p.y += 1.f;
+        ASSERT_TRUE(mesh->setPositions(positions));
+        auto& collider = sheet.addComponent<MeshCollider>();
+        collider.convex = c.convex;
+        collider.mesh = mesh;
+        w.steps(1);
+        ASSERT_TRUE(collider.inWorld()) << c.name;
+        ASSERT_NEAR(restingHeight(w, 3.f, 0.f, 3.f), 1.25f, 0.05f) << c.name << ": on the shelf";
+
+        (c.parentTurned ? holder : sheet).transform().setLocalScale(Vec3(-1.f, 1.f, 1.f));
+        w.steps(1);
+        EXPECT_TRUE(collider.inWorld()) << c.name;
+        EXPECT_NEAR(restingHeight(w, -3.f, 0.f, 3.f), 1.25f, 0.05f) << c.name << ": on the shelf, turned over";
+        if (!c.convex) // the hull slopes there
+            EXPECT_NEAR(restingHeight(w, 3.f, 0.f, 3.f), 0.25f, 0.05f) << c.name << ": beside it, turned over";
+    }
+}
+
 } // namespace

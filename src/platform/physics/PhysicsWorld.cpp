@@ -95,7 +95,7 @@ struct ColliderRecord {
     const Mesh* builtMesh = nullptr;   // the mesh the triangles were taken from
     std::unique_ptr<RefitIndex> refit; // made on the first refit in place
     Vec3 center{0.f};                  // shape offset in local units
-    Vec3 builtScale{1.f};              // the world scale the shape was built for
+    Vec3 builtScale{1.f};              // the signed world scale the shape was built for
     // Its own Bullet object (static colliders and triggers).
     std::unique_ptr<btCollisionObject> object;
     bool moving = false; // a static collider that has moved: simulated as kinematic from then on
@@ -122,7 +122,7 @@ struct BodyRecord {
     float drag = 0.f;
     float angularDrag = 0.f;
     std::uint32_t group = 0;
-    Vec3 builtScale{1.f};
+    Vec3 builtScale{1.f}; // signed: a body turned over rebuilds its solids' shapes
     unsigned long long seenVersion = 0;
     // Velocities at the start of the current step, for the relative velocity at first contact.
     btVector3 stepLinear{0, 0, 0};
@@ -447,7 +447,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         rec.builtMesh = nullptr;
         rec.refit.reset();
         rec.center = desc.center;
-        rec.builtScale = scale;
+        rec.builtScale = c.transform().lossyScale();
         if (!finite(desc.center)) {
             why = "a centre that is not a number";
             return false;
@@ -652,7 +652,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         if (mesh->vertexCount() > 32) hull->optimizeConvexHull();
         rec.shape = std::move(hull);
         rec.center = desc.center;
-        rec.builtScale = absScale(rec.collider->transform());
+        rec.builtScale = signedScale;
         return true;
     }
 
@@ -822,7 +822,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         const ColliderShape desc = c.shape();
         if (desc.kind != ColliderShape::Kind::TriangleMesh || !desc.mesh) return false;
         const Mesh& mesh = *desc.mesh;
-        if (mesh.vertexCount() * 3 != rec.vertexData.size() || absScale(c.transform()) != rec.builtScale) return false;
+        if (mesh.vertexCount() * 3 != rec.vertexData.size() || c.transform().lossyScale() != rec.builtScale)
+            return false;
         if (&mesh != rec.builtMesh) {
             if (!sameTriangles(rec, mesh)) return false;
             rec.builtMesh = &mesh;
@@ -1031,7 +1032,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
         rec.drag = b.drag;
         rec.angularDrag = b.angularDrag;
         rec.seenVersion = tf.version();
-        rec.builtScale = absScale(tf);
+        rec.builtScale = tf.lossyScale();
         if (!finitePose(tf)) {
             reject(rec, "a transform that is not finite");
             return;
@@ -1168,7 +1169,8 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
             if (tf.version() == rec.seenVersion) continue;
             rec.seenVersion = tf.version();
             // Broken, rescaled or moved under a body: rebuilt (or left out with its line) below.
-            if (!finitePose(tf) || !sameScale(absScale(tf), rec.builtScale) || nearestBody(*rec.collider) != rec.body) {
+            if (!finitePose(tf) || !sameScale(tf.lossyScale(), rec.builtScale) ||
+                nearestBody(*rec.collider) != rec.body) {
                 markUnresolved(rec);
                 continue;
             }
@@ -1203,7 +1205,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
                     takeOut(rec);
                     continue;
                 }
-                if (!sameScale(absScale(tf), rec.builtScale)) {
+                if (!sameScale(tf.lossyScale(), rec.builtScale)) {
                     for (ColliderRecord* s : rec.solids) markUnresolved(*s);
                     continue;
                 }
@@ -1231,7 +1233,7 @@ struct PhysicsWorld::Impl : btOverlapFilterCallback {
                     const btTransform local = relativePose(ctf, tf, s->center);
                     const btTransform& old = rec.compound->getChildTransform(s->childIndex);
                     if (local.getOrigin() != old.getOrigin() || local.getBasis() != old.getBasis()) {
-                        if (!sameScale(absScale(ctf), s->builtScale)) {
+                        if (!sameScale(ctf.lossyScale(), s->builtScale)) {
                             markUnresolved(*s);
                             continue;
                         }
