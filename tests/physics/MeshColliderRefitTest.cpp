@@ -227,8 +227,9 @@ TEST(MeshColliderRefit, AMirroredMeshColliderTurnsOverWithItsObject) {
         w.steps(1);
         EXPECT_TRUE(collider.inWorld()) << c.name;
         EXPECT_NEAR(restingHeight(w, -3.f, 0.f, 3.f), 1.25f, 0.05f) << c.name << ": on the shelf, turned over";
-        if (!c.convex) // the hull slopes there
+        if (!c.convex) { // the hull slopes there
             EXPECT_NEAR(restingHeight(w, 3.f, 0.f, 3.f), 0.25f, 0.05f) << c.name << ": beside it, turned over";
+        }
     }
 }
 
