@@ -15,12 +15,19 @@
 
 // x86-64 builds carry a second copy of the loops for AVX2 processors, chosen at run time, so
 // the game still runs on processors without it. AVX2 alone brings no fused multiply-add, so
-// every result is rounded exactly as in the baseline copy.
+// every result is rounded exactly as in the baseline copy. A build may set
+// WF_DEFORM_WIDE_LOOPS to 0 to leave the second copy out: the tests do, so the baseline copy
+// (the one the browser build runs) is tested on any machine.
+#if !defined(WF_DEFORM_WIDE_LOOPS)
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define WF_DEFORM_WIDE_LOOPS 1
-#define WF_DEFORM_WIDE [[gnu::target("avx2")]]
 #else
 #define WF_DEFORM_WIDE_LOOPS 0
+#endif
+#endif
+#if WF_DEFORM_WIDE_LOOPS
+#define WF_DEFORM_WIDE [[gnu::target("avx2")]]
+#else
 #define WF_DEFORM_WIDE
 #endif
 
