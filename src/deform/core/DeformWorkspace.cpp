@@ -268,16 +268,19 @@ void DeformWorkspace::chunksNear(const DeformBox& impactBox, std::vector<int>& o
     if (hits.size() < words) hits.assign(words, 0);
     std::uint64_t* bits = hits.data();
     std::size_t lowWord = words, highWord = 0;
+    // Sets the chunk's bit when `hit`, and widens the stretch of words read back (and cleared).
+    const auto mark = [&](std::uint32_t chunk, bool hit) {
+        const std::size_t w = chunk / 64;
+        bits[w] |= std::uint64_t{hit} << (chunk % 64);
+        lowWord = w < lowWord ? w : lowWord;
+        highWord = w > highWord ? w : highWord;
+    };
     const auto test = [&](const CellEntry& entry) {
         // Whether a chunk is hit is as good as random to the branch predictor, so the six
         // comparisons are joined without branches.
         const Span& box = entry.box;
-        const bool hit = (box.lo.x <= query.hi.x) & (query.lo.x <= box.hi.x) & (box.lo.y <= query.hi.y) &
-                         (query.lo.y <= box.hi.y) & (box.lo.z <= query.hi.z) & (query.lo.z <= box.hi.z);
-        const std::size_t w = entry.chunk / 64;
-        bits[w] |= std::uint64_t{hit} << (entry.chunk % 64);
-        lowWord = w < lowWord ? w : lowWord;
-        highWord = w > highWord ? w : highWord;
+        mark(entry.chunk, (box.lo.x <= query.hi.x) & (query.lo.x <= box.hi.x) & (box.lo.y <= query.hi.y) &
+                              (query.lo.y <= box.hi.y) & (box.lo.z <= query.hi.z) & (query.lo.z <= box.hi.z));
     };
     for (const CellEntry& entry : largeChunks) test(entry);
     std::size_t first[3], last[3];
@@ -304,12 +307,6 @@ void DeformWorkspace::chunksNear(const DeformBox& impactBox, std::vector<int>& o
     // is taken without its test; the query's rim is tested as before.
     std::size_t inFirst[3], inLast[3];
     interiorCells(query.lo, query.hi, inFirst, inLast);
-    const auto take = [&](const CellEntry& entry) {
-        const std::size_t w = entry.chunk / 64;
-        bits[w] |= std::uint64_t{1} << (entry.chunk % 64);
-        lowWord = w < lowWord ? w : lowWord;
-        highWord = w > highWord ? w : highWord;
-    };
     for (std::size_t i = first[0]; i <= last[0]; ++i)
         for (std::size_t j = first[1]; j <= last[1]; ++j) {
             // The cells of one row follow each other in the list: one stretch of entries.
@@ -322,7 +319,7 @@ void DeformWorkspace::chunksNear(const DeformBox& impactBox, std::vector<int>& o
                 const std::uint32_t takeFrom = cellStart[row + inFirst[2]];
                 const std::uint32_t takeTo = cellStart[row + inLast[2] + 1];
                 for (; e < takeFrom; ++e) test(cellChunks[e]);
-                for (; e < takeTo; ++e) take(cellChunks[e]);
+                for (; e < takeTo; ++e) mark(cellChunks[e].chunk, true);
             }
             for (; e < end; ++e) test(cellChunks[e]);
         }
