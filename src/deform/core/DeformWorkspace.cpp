@@ -170,7 +170,10 @@ void DeformWorkspace::build(std::span<const glm::vec3> currentVertices, const De
 
     chunkList = std::move(built);
     runs = std::make_unique<ChunkRun[]>(chunkCount);
-    runBegin = std::move(begins);
+    for (std::size_t c = 0; c < chunkCount; ++c) {
+        runs[c].firstGroup = static_cast<std::uint32_t>(begins[c] / laneWidth);
+        runs[c].groups = static_cast<std::uint32_t>((begins[c + 1] - begins[c]) / laneWidth);
+    }
     chunkBoxes = std::move(boxes);
     slotVertex = std::move(slots);
     cellStart = std::move(starts);
@@ -244,8 +247,8 @@ void DeformWorkspace::setLiveBox(ChunkRun& run, const Span& box) {
 
 DeformWorkspace::Span DeformWorkspace::measure(std::size_t chunk) const {
     Span box;
-    const std::size_t s = runBegin[chunk];
-    boundsOfRun(xs.data() + s, ys.data() + s, zs.data() + s, runBegin[chunk + 1] - s, box.lo, box.hi);
+    const std::size_t s = runs[chunk].slotBegin();
+    boundsOfRun(xs.data() + s, ys.data() + s, zs.data() + s, runs[chunk].slotCount(), box.lo, box.hi);
     return box;
 }
 
@@ -376,8 +379,8 @@ struct DeformWorkspace::Dent {
             // Not tested again: the box only grew since (a reset would have moved the generation
             // on), so it proves no more now. Read again to grow it from what it is now.
             Span live = liveBox(run);
-            const std::size_t b = ws.runBegin[c];
-            const std::size_t n = ws.runBegin[c + 1] - b; // padding included: whole lane groups
+            const std::size_t b = run.slotBegin();
+            const std::size_t n = run.slotCount(); // padding included: whole lane groups
             const Span& box = ws.chunkBoxes[c];
             pushloops::pushGroups<laneWidth, InBox, MayClamp>(ws.xs.data() + b, ws.ys.data() + b, ws.zs.data() + b, n,
                                                               im, box.lo, box.hi);
@@ -447,9 +450,9 @@ void DeformWorkspace::prefetchRecord(const std::vector<int>& positions, std::siz
 void DeformWorkspace::prefetchRun(const std::vector<int>& positions, std::size_t i) const {
     // Only addresses are formed here; the positions themselves are read under the lock.
     if (i >= positions.size() || positions[i] < 0 || static_cast<std::size_t>(positions[i]) >= chunkList.size()) return;
-    const std::size_t c = static_cast<std::size_t>(positions[i]);
+    const ChunkRun& run = runs[static_cast<std::size_t>(positions[i])];
     constexpr std::size_t perLine = 64 / sizeof(float);
-    for (std::size_t s = runBegin[c]; s < runBegin[c + 1]; s += perLine) {
+    for (std::size_t s = run.slotBegin(), end = s + run.slotCount(); s < end; s += perLine) {
         __builtin_prefetch(xs.data() + s, 1);
         __builtin_prefetch(ys.data() + s, 1);
         __builtin_prefetch(zs.data() + s, 1);
@@ -495,7 +498,7 @@ std::vector<glm::vec3> DeformWorkspace::chunkPositions(int chunk) const {
     if (!ready() || chunk < 0 || static_cast<std::size_t>(chunk) >= chunkList.size()) return out;
     const std::size_t c = static_cast<std::size_t>(chunk);
     std::lock_guard<std::mutex> guard(lock);
-    const std::size_t begin = runBegin[c];
+    const std::size_t begin = runs[c].slotBegin();
     const std::size_t end = begin + chunkList[c].vertexIndexes.size();
     for (std::size_t s = begin; s < end; ++s) {
         out.push_back({xs[s], ys[s], zs[s]});

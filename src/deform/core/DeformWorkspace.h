@@ -96,7 +96,7 @@ private:
     struct Span {
         glm::vec3 lo, hi;
     };
-    // A chunk's live box (lo, then hi), two chunks to a cache line.
+    // A chunk's record: its live box (lo, then hi) and where its slots lie, two chunks to a cache line.
     //
     // `live` is written under the lock and read without it too, by the test that passes over a
     // chunk out of reach. Between resets a live box only grows (a measured one is joined with
@@ -107,6 +107,12 @@ private:
     // request that carries the new generation sees the new boxes; an older one writes nothing.
     struct alignas(32) ChunkRun {
         std::atomic<float> live[6];
+        // Where the chunk's slots lie, padding included, in whole lane groups (so any slot count
+        // a mesh with 32-bit indexes can have fits). Fixed by the build; kept beside the box,
+        // so the request loop finds both in the one record it asks the cache for ahead.
+        std::uint32_t firstGroup = 0, groups = 0;
+        std::size_t slotBegin() const { return std::size_t{firstGroup} * laneWidth; }
+        std::size_t slotCount() const { return std::size_t{groups} * laneWidth; }
     };
     /// The request loop, built once for each kind of push and processor (see the source).
     struct Dent;
@@ -127,7 +133,6 @@ private:
     // Fixed by the build.
     std::vector<DeformChunk> chunkList;
     std::unique_ptr<ChunkRun[]> runs;     // by chunk position
-    std::vector<std::size_t> runBegin;    // chunk c's slots start at runBegin[c], padding after
     std::vector<Span> chunkBoxes;         // by chunk position, as corners
     std::vector<std::int32_t> slotVertex; // mesh index of each slot, -1 for padding
     // A coarse grid over the chunk boxes: cell g lists (cellChunks[cellStart[g] ...
