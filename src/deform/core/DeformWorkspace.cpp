@@ -334,6 +334,28 @@ void DeformWorkspace::chunksNear(const DeformBox& impactBox, std::vector<int>& o
     }
 }
 
+// Both are forced inline into the request loop. GCC counts a prefetch as no effect at all, so a
+// call to a function that only prefetches looks useless to it and is deleted: out of line,
+// these calls were silently dropped and nothing was asked for ahead.
+[[gnu::always_inline]] inline void DeformWorkspace::prefetchRecord(const std::vector<int>& positions,
+                                                                   std::size_t i) const {
+    if (i >= positions.size() || positions[i] < 0 || static_cast<std::size_t>(positions[i]) >= chunkList.size()) return;
+    __builtin_prefetch(&runs[static_cast<std::size_t>(positions[i])], 0);
+}
+
+[[gnu::always_inline]] inline void DeformWorkspace::prefetchRun(const std::vector<int>& positions,
+                                                                std::size_t i) const {
+    // Only addresses are formed here; the positions themselves are read under the lock.
+    if (i >= positions.size() || positions[i] < 0 || static_cast<std::size_t>(positions[i]) >= chunkList.size()) return;
+    const ChunkRun& run = runs[static_cast<std::size_t>(positions[i])];
+    constexpr std::size_t perLine = 64 / sizeof(float);
+    for (std::size_t s = run.slotBegin(), end = s + run.slotCount(); s < end; s += perLine) {
+        __builtin_prefetch(xs.data() + s, 1);
+        __builtin_prefetch(ys.data() + s, 1);
+        __builtin_prefetch(zs.data() + s, 1);
+    }
+}
+
 // The request loop. The push of each chunk is inlined into it, the loop is built for every
 // kind of push (kept in the chunk's box or not, clamp able to bite or not) and, on x86-64, once
 // more for AVX2; a request picks its copy once. A chunk then costs its vertices and little else:
@@ -440,23 +462,6 @@ void DeformWorkspace::DoDeformationOnThread(const DeformRequest& request) {
     // Nothing is within a radius of 0 (or NaN); skip the locking too.
     if (!ready() || !(impact.radius > 0.f)) return;
     Dent::chosen(request.limitDeformationToChunks, pushloops::clampCanBite(impact))(*this, request, impact);
-}
-
-void DeformWorkspace::prefetchRecord(const std::vector<int>& positions, std::size_t i) const {
-    if (i >= positions.size() || positions[i] < 0 || static_cast<std::size_t>(positions[i]) >= chunkList.size()) return;
-    __builtin_prefetch(&runs[static_cast<std::size_t>(positions[i])], 0);
-}
-
-void DeformWorkspace::prefetchRun(const std::vector<int>& positions, std::size_t i) const {
-    // Only addresses are formed here; the positions themselves are read under the lock.
-    if (i >= positions.size() || positions[i] < 0 || static_cast<std::size_t>(positions[i]) >= chunkList.size()) return;
-    const ChunkRun& run = runs[static_cast<std::size_t>(positions[i])];
-    constexpr std::size_t perLine = 64 / sizeof(float);
-    for (std::size_t s = run.slotBegin(), end = s + run.slotCount(); s < end; s += perLine) {
-        __builtin_prefetch(xs.data() + s, 1);
-        __builtin_prefetch(ys.data() + s, 1);
-        __builtin_prefetch(zs.data() + s, 1);
-    }
 }
 
 bool DeformWorkspace::takeChanges(std::vector<glm::vec3>& meshOrder) {
