@@ -174,6 +174,9 @@ void DeformWorkspace::build(std::span<const glm::vec3> currentVertices, const De
         runs[c].firstGroup = static_cast<std::uint32_t>(begins[c] / laneWidth);
         runs[c].groups = static_cast<std::uint32_t>((begins[c + 1] - begins[c]) / laneWidth);
     }
+    // The lines a typical chunk's run spans on each axis, one more for a start inside a line.
+    const std::size_t typicalSlots = chunkCount > 0 ? slotTotal / chunkCount : 0;
+    prefetchLines = std::clamp<std::size_t>((typicalSlots * sizeof(float) + 63) / 64 + 1, 1, 8);
     chunkBoxes = std::move(boxes);
     slotVertex = std::move(slots);
     cellStart = std::move(starts);
@@ -348,11 +351,18 @@ void DeformWorkspace::chunksNear(const DeformBox& impactBox, std::vector<int>& o
     // Only addresses are formed here; the positions themselves are read under the lock.
     if (i >= positions.size() || positions[i] < 0 || static_cast<std::size_t>(positions[i]) >= chunkList.size()) return;
     const ChunkRun& run = runs[static_cast<std::size_t>(positions[i])];
-    constexpr std::size_t perLine = 64 / sizeof(float);
-    for (std::size_t s = run.slotBegin(), end = s + run.slotCount(); s < end; s += perLine) {
-        __builtin_prefetch(xs.data() + s, 1);
-        __builtin_prefetch(ys.data() + s, 1);
-        __builtin_prefetch(zs.data() + s, 1);
+    // The same number of lines for every chunk, so the loop's end is foreseen: a count that
+    // changes from chunk to chunk cost a mispredicted branch each. Lines past a shorter chunk
+    // are usually the next chunk's, read soon after; a prefetch past the arrays is harmless
+    // (it never faults), which is why the addresses are formed as integers.
+    const std::uintptr_t offset = run.slotBegin() * sizeof(float);
+    const std::uintptr_t x = reinterpret_cast<std::uintptr_t>(xs.data()) + offset;
+    const std::uintptr_t y = reinterpret_cast<std::uintptr_t>(ys.data()) + offset;
+    const std::uintptr_t z = reinterpret_cast<std::uintptr_t>(zs.data()) + offset;
+    for (std::size_t line = 0; line < prefetchLines; ++line) {
+        __builtin_prefetch(reinterpret_cast<const void*>(x + 64 * line), 1);
+        __builtin_prefetch(reinterpret_cast<const void*>(y + 64 * line), 1);
+        __builtin_prefetch(reinterpret_cast<const void*>(z + 64 * line), 1);
     }
 }
 

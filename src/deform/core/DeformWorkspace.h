@@ -133,6 +133,7 @@ private:
     // Fixed by the build.
     std::vector<DeformChunk> chunkList;
     std::unique_ptr<ChunkRun[]> runs;     // by chunk position
+    std::size_t prefetchLines = 1;        // lines per axis asked for ahead of each chunk
     std::vector<Span> chunkBoxes;         // by chunk position, as corners
     std::vector<std::int32_t> slotVertex; // mesh index of each slot, -1 for padding
     // A coarse grid over the chunk boxes: cell g lists (cellChunks[cellStart[g] ...
